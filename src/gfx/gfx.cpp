@@ -1,0 +1,221 @@
+#include "gfx.h"
+
+#include "read_file.h"
+#include "vertex.h"
+
+#include <cstddef>
+
+#include <cstdlib>
+
+SDL_AudioStream* default_stream = nullptr;
+
+void fatal_creation_failure(const char* what)
+{
+    SDL_Log("Failed to create %s: %s\n", what, SDL_GetError());
+    SDL_Quit();
+    std::exit(EXIT_FAILURE);
+}
+
+bool Gfx::init_platform()
+{
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        SDL_Log("Couldn't initialize video driver: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetHint("SDL_RENDER_DRIVER", "software");
+    SDL_SetHint("SDL_RENDER_GPU_DEBUG", "1");
+    if (!SDL_CreateWindowAndRenderer("pixora", 960, 480,
+                                     SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE,
+                                     &window, &renderer)) {
+        SDL_Log("Window and renderer creation failed: %s", SDL_GetError());
+        return false;
+    }
+    // A display without a readable mode reports 0 rather than stopping start-up.
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
+    SDL_Log("Screen bpp: %d\n", mode ? static_cast<int>(SDL_BITSPERPIXEL(mode->format)) : 0);
+    SDL_ShowWindow(window);
+    SDL_HideCursor();
+    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        SDL_Log("Couldn't initialize audio driver: %s", SDL_GetError());
+        return false;
+    }
+    default_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr, nullptr, nullptr);
+    if (!default_stream) {
+        SDL_Log("Couldn't open audio: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Gfx::init_gpu()
+{
+    device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, true, nullptr);
+    if (!device) {
+        fatal_creation_failure("GPU device");
+    }
+    SDL_ClaimWindowForGPUDevice(device, window);
+    pipeline = create_basic_pipeline();
+    if (!pipeline) {
+        fatal_creation_failure("Basic pipeline");
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    depth_texture = create_depth_texture(device, static_cast<Uint32>(width), static_cast<Uint32>(height));
+}
+
+SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
+{
+    const std::vector<char> vert_code = read_file("src/shader/basic.vert.spv");
+    const std::vector<char> frag_code = read_file("src/shader/basic.frag.spv");
+
+    SDL_GPUShaderCreateInfo vert_info{};
+    vert_info.code_size = vert_code.size();
+    vert_info.code = reinterpret_cast<const Uint8*>(vert_code.data());
+    vert_info.entrypoint = "main";
+    vert_info.format = SDL_GPU_SHADERFORMAT_SPIRV;
+    vert_info.stage = SDL_GPU_SHADERSTAGE_VERTEX;
+    vert_info.num_samplers = 0;
+    vert_info.num_storage_textures = 0;
+    vert_info.num_storage_buffers = 3;
+    vert_info.num_uniform_buffers = 1;
+    vert_info.props = 0;
+    SDL_GPUShader* vert_shader = SDL_CreateGPUShader(device, &vert_info);
+
+    SDL_GPUShaderCreateInfo frag_info{};
+    frag_info.code_size = frag_code.size();
+    frag_info.code = reinterpret_cast<const Uint8*>(frag_code.data());
+    frag_info.entrypoint = "main";
+    frag_info.format = SDL_GPU_SHADERFORMAT_SPIRV;
+    frag_info.stage = SDL_GPU_SHADERSTAGE_FRAGMENT;
+    frag_info.num_samplers = 1;
+    frag_info.num_storage_textures = 0;
+    frag_info.num_storage_buffers = 0;
+    frag_info.num_uniform_buffers = 0;
+    frag_info.props = 0;
+    SDL_GPUShader* frag_shader = SDL_CreateGPUShader(device, &frag_info);
+
+    SDL_GPUVertexBufferDescription buffer_description{};
+    buffer_description.slot = 0;
+    buffer_description.pitch = sizeof(Vertex);
+    buffer_description.input_rate = SDL_GPU_VERTEXINPUTRATE_VERTEX;
+    buffer_description.instance_step_rate = 0;
+
+    const SDL_GPUVertexAttribute attributes[] = {
+        {0, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, offsetof(Vertex, position)},
+        {1, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, offsetof(Vertex, normal)},
+        {2, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, offsetof(Vertex, color)},
+        {3, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT2, offsetof(Vertex, uv)},
+    };
+
+    SDL_GPUColorTargetDescription color_target{};
+    color_target.format = SDL_GetGPUSwapchainTextureFormat(device, window);
+    color_target.blend_state.src_color_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
+    color_target.blend_state.dst_color_blendfactor = SDL_GPU_BLENDFACTOR_ZERO;
+    color_target.blend_state.color_blend_op = SDL_GPU_BLENDOP_ADD;
+    color_target.blend_state.src_alpha_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
+    color_target.blend_state.dst_alpha_blendfactor = SDL_GPU_BLENDFACTOR_ZERO;
+    color_target.blend_state.alpha_blend_op = SDL_GPU_BLENDOP_ADD;
+    color_target.blend_state.color_write_mask =
+        SDL_GPU_COLORCOMPONENT_R | SDL_GPU_COLORCOMPONENT_G | SDL_GPU_COLORCOMPONENT_B | SDL_GPU_COLORCOMPONENT_A;
+    color_target.blend_state.enable_blend = false;
+    color_target.blend_state.enable_color_write_mask = false;
+
+    SDL_GPUGraphicsPipelineCreateInfo info{};
+    info.vertex_shader = vert_shader;
+    info.fragment_shader = frag_shader;
+    info.vertex_input_state.vertex_buffer_descriptions = &buffer_description;
+    info.vertex_input_state.num_vertex_buffers = 1;
+    info.vertex_input_state.vertex_attributes = attributes;
+    info.vertex_input_state.num_vertex_attributes = 4;
+    info.primitive_type = SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
+    info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
+    info.rasterizer_state.cull_mode = SDL_GPU_CULLMODE_NONE;
+    info.rasterizer_state.front_face = SDL_GPU_FRONTFACE_COUNTER_CLOCKWISE;
+    info.rasterizer_state.depth_bias_constant_factor = 0.0f;
+    info.rasterizer_state.depth_bias_clamp = 0.0f;
+    info.rasterizer_state.depth_bias_slope_factor = 0.0f;
+    info.rasterizer_state.enable_depth_bias = false;
+    info.rasterizer_state.enable_depth_clip = false;
+    info.multisample_state.sample_count = SDL_GPU_SAMPLECOUNT_1;
+    info.multisample_state.sample_mask = 0;
+    info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_LESS_OR_EQUAL;
+    info.depth_stencil_state.enable_depth_test = true;
+    info.depth_stencil_state.enable_depth_write = true;
+    info.depth_stencil_state.enable_stencil_test = false;
+    info.target_info.color_target_descriptions = &color_target;
+    info.target_info.num_color_targets = 1;
+    info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
+    info.target_info.has_depth_stencil_target = true;
+    info.props = 0;
+
+    SDL_GPUGraphicsPipeline* created = SDL_CreateGPUGraphicsPipeline(device, &info);
+    if (!created) {
+        SDL_Log("Graphics pipeline creation failed! Error:\n\t%s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_ReleaseGPUShader(device, vert_shader);
+    SDL_ReleaseGPUShader(device, frag_shader);
+    return created;
+}
+
+SDL_GPUTexture* create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32 height)
+{
+    SDL_GPUTextureCreateInfo info{};
+    info.type = SDL_GPU_TEXTURETYPE_2D;
+    info.format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
+    info.usage = SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET;
+    info.width = width;
+    info.height = height;
+    info.layer_count_or_depth = 1;
+    info.num_levels = 1;
+    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
+    info.props = 0;
+    SDL_GPUTexture* texture = SDL_CreateGPUTexture(device, &info);
+    if (!texture) {
+        fatal_creation_failure("Depth texture");
+    }
+    return texture;
+}
+
+FrameContext Gfx::acquire_frame()
+{
+    if (frame_fence) {
+        SDL_WaitForGPUFences(device, true, &frame_fence, 1);
+        SDL_ReleaseGPUFence(device, frame_fence);
+        frame_fence = nullptr;
+    }
+    SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(device);
+    SDL_GPUTexture* texture = nullptr;
+    Uint32 width = 0;
+    Uint32 height = 0;
+    if (!SDL_AcquireGPUSwapchainTexture(command_buffer, window, &texture, &width, &height)) {
+        SDL_SubmitGPUCommandBuffer(command_buffer);
+        return FrameContext{};
+    }
+    // A minimised or hidden window gives no texture and a 0 x 0 size: keep the
+    // depth texture and the remembered size; the frame draws nothing.
+    if (texture && (width != swapchain_size[0] || height != swapchain_size[1])) {
+        SDL_ReleaseGPUTexture(device, depth_texture);
+        depth_texture = create_depth_texture(device, width, height);
+        swapchain_size[0] = width;
+        swapchain_size[1] = height;
+    }
+    return FrameContext{command_buffer, texture, glm::mat4(0.0f), glm::mat4(0.0f)};
+}
+
+void Gfx::submit_frame(const FrameContext& frame)
+{
+    frame_fence = SDL_SubmitGPUCommandBufferAndAcquireFence(frame.command_buffer);
+}
+
+void Gfx::shutdown()
+{
+    if (window) {
+        SDL_ReleaseGPUTexture(device, depth_texture);
+        SDL_ReleaseWindowFromGPUDevice(device, window);
+    }
+    SDL_ReleaseGPUFence(device, frame_fence);
+    SDL_ReleaseGPUGraphicsPipeline(device, pipeline);
+    SDL_DestroyGPUDevice(device);
+}

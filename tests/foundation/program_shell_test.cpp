@@ -1,0 +1,97 @@
+// The real build/pixora as a person runs it: in a window on a private X server,
+// with Mesa's CPU Vulkan driver and SDL's dummy audio.
+#include "support/process.h"
+#include "support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ExitStatus;
+using testsupport::Process;
+using testsupport::Xvfb;
+
+const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
+
+// A run directory holding only the shader programs, for breaking one of them.
+std::filesystem::path copy_of_shaders(const std::string& name)
+{
+    const auto root = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "src/shader");
+    for (const auto& entry : std::filesystem::directory_iterator(PIXORA_SOURCE_DIR "/src/shader")) {
+        if (entry.path().extension() == ".spv") {
+            std::filesystem::copy_file(entry.path(), root / "src/shader" / entry.path().filename());
+        }
+    }
+    return root;
+}
+
+TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
+{
+    Xvfb xvfb;
+    Process pixora({PIXORA}, xvfb.environment());
+    ASSERT_TRUE(pixora.wait_for_output("Screen bpp: 24", 30s)) << pixora.output();
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(pixora.running()) << pixora.output();
+    // The window covers the whole screen, and nothing but the clear colour is drawn yet.
+    const auto shot = xvfb.screenshot();
+    ASSERT_EQ(shot.width, 960);
+    EXPECT_EQ(shot.lit_fraction(), 0.0);
+
+    ASSERT_TRUE(xvfb.press_key("pixora", "Escape"));
+    const auto status = pixora.wait(30s);
+    ASSERT_TRUE(status.has_value()) << "still running after Escape\n" << pixora.output();
+    EXPECT_TRUE(status->exited) << "signal " << status->signal << "\n" << pixora.output();
+    EXPECT_EQ(status->code, 0);
+}
+
+TEST(ProgramShell, WithoutADisplayLogsAndExitsCleanly)
+{
+    Process pixora({PIXORA}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "x11"}});
+    const auto status = pixora.wait(30s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(pixora.output().find("Couldn't initialize video driver: "), std::string::npos) << pixora.output();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+}
+
+TEST(ProgramShell, CorruptFragmentProgramEndsWithPipelineMessages)
+{
+    const auto root = copy_of_shaders("pixora-corrupt-shader");
+    std::ofstream(root / "src/shader/basic.frag.spv", std::ios::binary | std::ios::trunc)
+        << std::string("this is not SPIR-V at all, just text of a broken file\n");
+    Xvfb xvfb;
+    Process pixora({PIXORA}, xvfb.environment(), root.string());
+    const auto status = pixora.wait(60s);
+    ASSERT_TRUE(status.has_value()) << pixora.output();
+    const std::string output = pixora.output();
+    EXPECT_NE(output.find("Graphics pipeline creation failed! Error:"), std::string::npos) << output;
+    EXPECT_NE(output.find("Failed to create Basic pipeline"), std::string::npos) << output;
+    EXPECT_TRUE(status->exited) << "signal " << status->signal;
+    EXPECT_NE(status->code, 0);
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProgramShell, MissingShaderFileIsReportedWithoutAbort)
+{
+    const auto root = copy_of_shaders("pixora-missing-shader");
+    std::filesystem::remove(root / "src/shader/basic.vert.spv");
+    Xvfb xvfb;
+    Process pixora({PIXORA}, xvfb.environment(), root.string());
+    const auto status = pixora.wait(60s);
+    ASSERT_TRUE(status.has_value()) << pixora.output();
+    EXPECT_NE(pixora.output().find("Failed to open file! src/shader/basic.vert.spv"), std::string::npos)
+        << pixora.output();
+    EXPECT_TRUE(status->exited) << "signal " << status->signal;
+    EXPECT_NE(status->code, 0);
+    std::filesystem::remove_all(root);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "support/xvfb.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+Xvfb::Xvfb(int width, int height)
+{
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    for (int number = 70 + (getpid() % 50); number < 400; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (exists(socket) || exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+            continue;
+        }
+        auto server = std::make_unique<Process>(std::vector<std::string>{
+            "Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server->running() && !exists(socket) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (server->running() && exists(socket)) {
+            display_ = ":" + std::to_string(number);
+            server_ = std::move(server);
+            return;
+        }
+    }
+    throw std::runtime_error("could not start Xvfb");
+}
+
+Xvfb::~Xvfb()
+{
+    server_.reset();
+}
+
+std::map<std::string, std::string> Xvfb::environment(const std::string& audio_driver) const
+{
+    return {
+        {"DISPLAY", display_},
+        {"SDL_VIDEO_DRIVER", "x11"},
+        {"SDL_AUDIO_DRIVER", audio_driver},
+        {"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"},
+        {"WAYLAND_DISPLAY", ""},
+    };
+}
+
+bool Xvfb::wait_for_window(const std::string& name, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ExitStatus status;
+        const std::string out = run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"},
+                                            &status, {{"DISPLAY", display_}});
+        if (status.exited && status.code == 0 && !out.empty()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool Xvfb::press_key(const std::string& window_name, const std::string& key) const
+{
+    ExitStatus status;
+    run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + window_name + "$", "windowfocus", "--sync",
+                 "key", key},
+                &status, {{"DISPLAY", display_}}, std::chrono::seconds(20));
+    return status.exited && status.code == 0;
+}
+
+RgbImage Xvfb::screenshot() const
+{
+    const std::string path = std::filesystem::temp_directory_path() / ("pixora-shot-" + std::to_string(getpid()) + ".xwd");
+    ExitStatus status;
+    run_command({"xwd", "-root", "-silent", "-display", display_, "-out", path}, &status);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return decode_xwd(bytes);
+}
+
+} // namespace testsupport
