@@ -79,7 +79,9 @@ void TransformManager::update(SDL_GPUCommandBuffer* command_buffer)
     gfx.upload_buffer(copy_pass, BufferData::of(staging), dirty_buffer);
     SDL_EndGPUCopyPass(copy_pass);
 
-    const SDL_GPUStorageBufferReadWriteBinding target{matrix_model_buffer, false};
+    SDL_GPUStorageBufferReadWriteBinding target{};
+    target.buffer = matrix_model_buffer;
+    target.cycle = false;
     SDL_GPUComputePass* pass = SDL_BeginGPUComputePass(command_buffer, nullptr, 0, &target, 1);
     SDL_BindGPUComputePipeline(pass, update_pipeline);
     SDL_BindGPUComputeStorageBuffers(pass, 0, &dirty_buffer, 1);
@@ -97,7 +99,9 @@ void TransformManager::update_used(SDL_GPUCommandBuffer* command_buffer, const s
     gfx.upload_buffer(copy_pass, BufferData::of(slots), used_buffer);
     SDL_EndGPUCopyPass(copy_pass);
 
-    const SDL_GPUStorageBufferReadWriteBinding target{matrix_mvp_buffer, false};
+    SDL_GPUStorageBufferReadWriteBinding target{};
+    target.buffer = matrix_mvp_buffer;
+    target.cycle = false;
     SDL_GPUComputePass* pass = SDL_BeginGPUComputePass(command_buffer, nullptr, 0, &target, 1);
     SDL_BindGPUComputePipeline(pass, update_used_pipeline);
     SDL_GPUBuffer* const inputs[] = {frame_params, used_buffer, matrix_model_buffer};
