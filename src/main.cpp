@@ -1,28 +1,18 @@
-// pixora's entry point: brings the platform and the GPU up, runs one frame per
-// loop iteration until the demo ends, shuts the GPU context down.
+// pixora's entry point: creates the main objects in a fixed order, runs one
+// frame per loop iteration on the steady clock until the scene raises its quit
+// flag, then shuts the GPU context down. Everything runs on the main thread.
+#include "demo_scene.h"
 #include "gfx/gfx.h"
 #include "input.h"
+#include "music_player.h"
+#include "resman/resman.h"
+#include "sync_timer.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 
 namespace {
-
-// Until the scene draws, a frame is one render pass that clears the window.
-void clear_frame(const FrameContext& frame)
-{
-    if (!frame.command_buffer || !frame.swapchain_texture) {
-        return;
-    }
-    SDL_GPUColorTargetInfo color{};
-    color.texture = frame.swapchain_texture;
-    color.clear_color = SDL_FColor{0.0f, 0.0f, 0.0f, 1.0f};
-    color.load_op = SDL_GPU_LOADOP_CLEAR;
-    color.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.command_buffer, &color, 1, nullptr);
-    SDL_EndGPURenderPass(pass);
-}
 
 int run()
 {
@@ -31,18 +21,28 @@ int run()
         return 0;
     }
     gfx.init_gpu();
+    Resman resman(gfx);
+    std::unique_ptr<SyncTimer> timer = create_sync_timer(4);
+    MusicPlayer music(resman);
     Input input;
+    DemoScene scene(gfx, resman, timer, music, input);
+    scene.setup();
 
     using clock = std::chrono::steady_clock;
     clock::time_point last = clock::now();
-    bool quit = false;
-    while (!quit) {
+    scene.start_music();
+
+    FrameContext frame;
+    while (!scene.quit) {
         const clock::time_point now = clock::now();
-        const double dt = static_cast<double>((now - last).count()) / 1000000000.0;
-        (void)dt;
-        FrameContext frame = gfx.acquire_frame();
-        quit = input.poll().escape;
-        clear_frame(frame);
+        const double dt =
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count()) /
+            1000000000.0;
+        timer->update(dt);
+        const double time = timer->time();
+        frame = gfx.acquire_frame();
+        scene.update(time, dt, frame);
+        scene.render(time, dt, frame);
         gfx.submit_frame(frame);
         last = now;
     }

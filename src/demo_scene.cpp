@@ -1,0 +1,213 @@
+#include "demo_scene.h"
+
+#include "builtindata.h"
+#include "check.h"
+#include "gltf/gltf_import.h"
+#include "scene_motion.h"
+#include "scene_pass.h"
+
+#include <glm/matrix.hpp>
+
+std::vector<SceneObject> objects_phase20;
+std::vector<SceneObject> objects_phase40;
+
+namespace {
+
+constexpr const char* GREETS_FILE = "assets/greets.glb";
+
+template <size_t N>
+size_t add_builtin_mesh(Resman& resman, size_t id, const std::array<Vertex, N>& vertices)
+{
+    return resman.add_mesh(id, BufferData::of(vertices));
+}
+
+} // namespace
+
+void build_phase_objects(TransformManager& transforms, const std::vector<size_t>& meshes20,
+                         const std::vector<size_t>& greets, const std::vector<size_t>& meshes40,
+                         std::vector<SceneObject>& objects20, std::vector<SceneObject>& objects40)
+{
+    PIXORA_CHECK(greets.size() <= MAX_GREETS);
+    for (uint32_t k = 0; k < 64; ++k) {
+        objects20.push_back(SceneObject{transforms.alloc(), meshes20[k % meshes20.size()]});
+    }
+    for (size_t j = 0; j < greets.size(); ++j) {
+        const uint32_t slot = transforms.alloc();
+        objects20.insert(objects20.begin() + static_cast<ptrdiff_t>(objects20.size() - 1 - 3 * j),
+                         SceneObject{slot, greets[j]});
+    }
+    for (uint32_t k = 0; k < 64; ++k) {
+        objects40.push_back(SceneObject{transforms.alloc(), meshes40[k % meshes40.size()]});
+    }
+}
+
+DemoScene::DemoScene(Gfx& gfx_, Resman& resman_, std::unique_ptr<SyncTimer>& sync_timer_,
+                     MusicPlayer& music_player_, Input& input_)
+    : transforms(gfx_), resman(resman_), gfx(gfx_), sync_timer(sync_timer_), music_player(music_player_),
+      input(input_)
+{
+    scene_motion::perspective_for(projection, 960, 480);
+}
+
+bool DemoScene::setup()
+{
+    resman.load_texture(DEFAULT_TEXTURE);
+    texture_yllatys = resman.load_texture("assets/yllatys.png");
+    music = resman.load_audio("assets/bass_circus.wav");
+    transforms.init();
+    mesh_cube = add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_cube"),
+                                 builtindata::vertex_data_cube);
+    mesh_plane = add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_plane"),
+                                  builtindata::vertex_data_plane);
+
+    mesh_terrain = gltf_import::load_mesh("assets/forestpaths.glb", "terrain", resman);
+    mesh_muki = gltf_import::load_mesh("assets/lomppa-muki.glb", "t\xc3\xb6t", resman);
+    mesh_amiga = gltf_import::load_mesh("assets/amiga.glb", "Sphere", resman);
+    mesh_floppy = gltf_import::load_mesh("assets/floppy.glb", "mesh", resman);
+    mesh_partykoodaus = gltf_import::load_mesh("assets/partykoodaus.glb", "mesh", resman);
+    mesh_tuoppi = gltf_import::load_mesh("assets/tuoppi.glb", "mesh", resman);
+    mesh_twister = gltf_import::load_mesh("assets/twister.glb", "mesh", resman);
+    mesh_ufo = gltf_import::load_mesh("assets/ufo.glb", "mesh", resman);
+    mesh_kylp = gltf_import::load_mesh("assets/kylp.glb", "mesh", resman);
+    mesh_lautta = gltf_import::load_mesh("assets/lautta.glb", "mesh", resman);
+    mesh_pesukone_runko = gltf_import::load_mesh("assets/pesukone.glb", "pesukone_runko", resman);
+    mesh_pesukone_luukku = gltf_import::load_mesh("assets/pesukone.glb", "pesukone_luukku", resman);
+    gltf_import::load_meshes(greets_meshes, GREETS_FILE, resman);
+    if (greets_meshes.size() > MAX_GREETS) {
+        PIXORA_FATAL("%s holds %zu greetings; the phase-20 stream has room for at most %zu", GREETS_FILE,
+                     greets_meshes.size(), MAX_GREETS);
+    }
+
+    slot_a = transforms.alloc();
+    slot_kylp = transforms.alloc();
+    slot_c = transforms.alloc();
+    transforms.get(slot_c).position = glm::vec3(3.0f, -3.0f, 115.0f);
+    for (uint32_t& slot : grid_slots) {
+        slot = transforms.alloc();
+    }
+    slot_body = transforms.alloc();
+    slot_door = transforms.alloc();
+
+    meshes_phase20 = {mesh_tuoppi, mesh_floppy, mesh_partykoodaus,
+                      gltf_import::load_mesh("assets/assembly.glb", "mesh", resman)};
+    meshes_phase40 = {mesh_ufo, gltf_import::load_mesh("assets/assembly.glb", "mesh", resman), mesh_amiga,
+                      mesh_twister, mesh_lautta};
+    build_phase_objects(transforms, meshes_phase20, greets_meshes, meshes_phase40, objects_phase20,
+                        objects_phase40);
+
+    SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
+    SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
+    const FrameParams zero{};
+    frame_params_buffer = gfx.create_buffer_with_data(
+        copy_pass, SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ,
+        BufferData{sizeof(FrameParams), 1, &zero}, "FrameParams");
+    SDL_EndGPUCopyPass(copy_pass);
+    SDL_SubmitGPUCommandBuffer(command_buffer);
+    return true;
+}
+
+void DemoScene::start_music()
+{
+    music_player.play(music);
+}
+
+void DemoScene::update(double time, double dt, FrameContext& frame)
+{
+    const InputState state = input.poll();
+    animate(time, dt, state.escape, frame);
+    // A frame whose acquisition failed has nothing to record into.
+    if (!frame.command_buffer) {
+        return;
+    }
+    SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(frame.command_buffer);
+    const FrameParams params = frame_params(frame, time);
+    gfx.upload_buffer(copy_pass, BufferData{sizeof(FrameParams), 1, &params}, frame_params_buffer);
+    SDL_EndGPUCopyPass(copy_pass);
+    transforms.update(frame.command_buffer);
+}
+
+void DemoScene::animate(double time, double dt, bool escape, FrameContext& frame)
+{
+    SyncTimer& timer = *sync_timer;
+    if (scene_motion::exit_requested(timer.value("exit"), escape)) {
+        quit = true;
+    }
+    phase = timer.value("phase");
+    phase_index = static_cast<int32_t>(phase);
+    phase_fraction = phase - static_cast<float>(phase_index);
+    const float shake = timer.value("shake_intensity");
+    const float eye_z = timer.value("uliuli");
+    const float eye_y = timer.value("cam.y");
+    const float eye_x = timer.value("cam.x");
+
+    for (uint32_t i = 0; i < grid_slots.size(); ++i) {
+        Transform& t = transforms.get(grid_slots[i]);
+        t.position = scene_motion::grid_position(i);
+        t.rotation = scene_motion::grid_rotation(t.rotation, i, dt);
+    }
+    const glm::vec3 body = scene_motion::body_position(time, shake);
+    transforms.get(slot_body).position = body;
+    const Transform door = scene_motion::door_transform(body, timer.value("luukku_rot"));
+    Transform& door_slot = transforms.get(slot_door);
+    door_slot.position = door.position;
+    door_slot.rotation = door.rotation;
+
+    animate_phase_objects(time);
+
+    scene_motion::look_at_origin(view, glm::vec3(eye_x, eye_y, eye_z));
+    scene_motion::perspective_for(projection, gfx.swapchain_size[0], gfx.swapchain_size[1]);
+    frame.view = view;
+    frame.projection = projection;
+}
+
+void DemoScene::animate_phase_objects(double time)
+{
+    active_objects.clear();
+    const bool in20 = phase_index == 20;
+    if (!in20 && phase_index != 40) {
+        return;
+    }
+    active_objects = in20 ? objects_phase20 : objects_phase40;
+    const size_t n = active_objects.size();
+    for (uint32_t i = 0; i < n; ++i) {
+        const float progress = in20 ? scene_motion::phase20_progress(phase_fraction, i, n)
+                                    : scene_motion::phase40_progress(phase_fraction, i, n);
+        const float jitter = in20 ? scene_motion::phase20_jitter(i, n) : scene_motion::phase40_jitter(i, n);
+        scene_motion::place_phase_object(transforms.get(active_objects[i].slot), progress, jitter, time);
+    }
+}
+
+FrameParams DemoScene::frame_params(const FrameContext& frame, double time) const
+{
+    FrameParams params;
+    params.view = frame.view;
+    params.projection = frame.projection;
+    params.view_projection = frame.projection * frame.view;
+    params.inverse_view_projection = glm::inverse(params.view_projection);
+    params.time = static_cast<float>(time);
+    return params;
+}
+
+DrawList DemoScene::build_draw_list()
+{
+    DrawList list;
+    list.add(resman, mesh_kylp, slot_kylp);
+    for (const SceneObject& object : active_objects) {
+        list.add(resman, object.mesh, object.slot);
+    }
+    list.add(resman, mesh_pesukone_runko, slot_body);
+    list.add(resman, mesh_pesukone_luukku, slot_door);
+    return list;
+}
+
+void DemoScene::render(double, double, FrameContext& frame)
+{
+    // Nothing to draw into: a failed acquisition, or a minimised window.
+    if (!frame.command_buffer || !frame.swapchain_texture) {
+        return;
+    }
+    const DrawList list = build_draw_list();
+    transforms.update_used(frame.command_buffer, list.slots, frame_params_buffer);
+    record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, frame.command_buffer,
+                      frame.swapchain_texture);
+}

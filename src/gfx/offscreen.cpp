@@ -1,0 +1,81 @@
+#include "gfx/offscreen.h"
+
+#include "check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height)
+{
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "Couldn't initialize video driver: %s\n", SDL_GetError());
+        return false;
+    }
+    gfx.window = SDL_CreateWindow("pixora", static_cast<int>(width), static_cast<int>(height), SDL_WINDOW_HIDDEN);
+    if (!gfx.window) {
+        std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
+        return false;
+    }
+    gfx.init_gpu();
+    SDL_ReleaseGPUTexture(gfx.device, gfx.depth_texture);
+    gfx.depth_texture = create_depth_texture(gfx.device, width, height);
+    gfx.swapchain_size[0] = width;
+    gfx.swapchain_size[1] = height;
+    return true;
+}
+
+OffscreenTarget::OffscreenTarget(Gfx& gfx_, Uint32 width_, Uint32 height_)
+    : gfx(gfx_), width(width_), height(height_), format(SDL_GetGPUSwapchainTextureFormat(gfx_.device, gfx_.window))
+{
+    SDL_GPUTextureCreateInfo info{};
+    info.type = SDL_GPU_TEXTURETYPE_2D;
+    info.format = format;
+    info.usage = SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+    info.width = width;
+    info.height = height;
+    info.layer_count_or_depth = 1;
+    info.num_levels = 1;
+    info.sample_count = SDL_GPU_SAMPLECOUNT_1;
+    color = SDL_CreateGPUTexture(gfx.device, &info);
+    PIXORA_CHECK(color);
+    const SDL_GPUTransferBufferCreateInfo transfer{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, width * height * 4, 0};
+    download = SDL_CreateGPUTransferBuffer(gfx.device, &transfer);
+    PIXORA_CHECK(download);
+}
+
+std::vector<uint8_t> OffscreenTarget::finish(SDL_GPUCommandBuffer* command_buffer)
+{
+    SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
+    SDL_GPUTextureRegion source{};
+    source.texture = color;
+    source.w = width;
+    source.h = height;
+    source.d = 1;
+    SDL_GPUTextureTransferInfo destination{};
+    destination.transfer_buffer = download;
+    destination.pixels_per_row = width;
+    destination.rows_per_layer = height;
+    SDL_DownloadFromGPUTexture(copy_pass, &source, &destination);
+    SDL_EndGPUCopyPass(copy_pass);
+    SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(command_buffer);
+    PIXORA_CHECK(fence);
+    SDL_WaitForGPUFences(gfx.device, true, &fence, 1);
+    SDL_ReleaseGPUFence(gfx.device, fence);
+
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    const auto* mapped = static_cast<const uint8_t*>(SDL_MapGPUTransferBuffer(gfx.device, download, false));
+    PIXORA_CHECK(mapped);
+    std::memcpy(rgba.data(), mapped, rgba.size());
+    SDL_UnmapGPUTransferBuffer(gfx.device, download);
+    const bool bgra = format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM ||
+                      format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB;
+    PIXORA_CHECK(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM ||
+                 format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM_SRGB);
+    if (bgra) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            std::swap(rgba[i], rgba[i + 2]);
+        }
+    }
+    return rgba;
+}

@@ -1,0 +1,30 @@
+// Rendering without a visible window, for the tools and the tests: Gfx brought
+// up on a hidden window (so the pipeline takes the colour format the live
+// program draws with), and a colour texture of that format whose pixels are
+// read back as RGBA. Main thread.
+#pragma once
+
+#include "gfx/gfx.h"
+
+#include <cstdint>
+#include <vector>
+
+// SDL video, a hidden window, the GPU device, the basic pipeline and a depth
+// texture of width x height; false, after a message on stderr, when video is unavailable.
+bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height);
+
+class OffscreenTarget {
+public:
+    OffscreenTarget(Gfx& gfx, Uint32 width, Uint32 height);
+
+    // Records the copy of the colour texture into host-visible memory, submits the
+    // command buffer, waits for it and returns the pixels as RGBA, top row first.
+    std::vector<uint8_t> finish(SDL_GPUCommandBuffer* command_buffer);
+
+    Gfx& gfx;
+    Uint32 width;
+    Uint32 height;
+    SDL_GPUTextureFormat format;
+    SDL_GPUTexture* color = nullptr;
+    SDL_GPUTransferBuffer* download = nullptr;
+};

@@ -1,0 +1,381 @@
+#include "sync/device.h"
+
+#include "sync/protocol.h"
+
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t NAME_BUFFER_SIZE = 260;
+constexpr size_t NAME_MAX_LENGTH = NAME_BUFFER_SIZE - 1;
+
+// Results of escape_name and track_file_name, valid until the next call.
+char escaped_buffer[NAME_BUFFER_SIZE];
+char file_name_buffer[NAME_BUFFER_SIZE];
+
+char* copy_string(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (copy) {
+        std::memcpy(copy, text, size);
+    }
+    return copy;
+}
+
+void release_track(SyncTrack* track)
+{
+    std::free(track->name);
+    std::free(track->keys);
+    std::free(track);
+}
+
+bool keeps_byte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '/' || c == '_';
+}
+
+// Appends text to buffer (holding length characters) without passing NAME_MAX_LENGTH.
+size_t append_cut(char* buffer, size_t length, const char* text)
+{
+    while (*text && length < NAME_MAX_LENGTH) {
+        buffer[length++] = *text++;
+    }
+    buffer[length] = '\0';
+    return length;
+}
+
+uint32_t read_le32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void write_le32(unsigned char* bytes, uint32_t word)
+{
+    bytes[0] = static_cast<unsigned char>(word);
+    bytes[1] = static_cast<unsigned char>(word >> 8);
+    bytes[2] = static_cast<unsigned char>(word >> 16);
+    bytes[3] = static_cast<unsigned char>(word >> 24);
+}
+
+constexpr size_t KEY_BYTES = 9;
+// Keys are read and written in batches of this many.
+constexpr size_t KEY_BATCH = 256;
+
+TrackKey decode_key(const unsigned char* bytes)
+{
+    TrackKey key;
+    key.row = static_cast<int32_t>(read_le32(bytes));
+    const uint32_t bits = read_le32(bytes + 4);
+    std::memcpy(&key.value, &bits, sizeof key.value);
+    // The byte is widened with its sign: 0x80..0xFF become negative, unknown numbers.
+    key.interpolation = static_cast<Interpolation>(static_cast<int8_t>(bytes[8]));
+    return key;
+}
+
+void encode_key(unsigned char* bytes, const TrackKey& key)
+{
+    write_le32(bytes, static_cast<uint32_t>(key.row));
+    uint32_t bits;
+    std::memcpy(&bits, &key.value, sizeof bits);
+    write_le32(bytes + 4, bits);
+    bytes[8] = static_cast<unsigned char>(key.interpolation & 0xFF);
+}
+
+// Reads the keys that follow the count. The array grows with the data that
+// actually arrives, so a count the file cannot hold never causes a large
+// allocation. Null (and *ok false) when the file is short, has bytes after
+// the last key, or its rows do not strictly increase; null with *ok true for
+// a count of 0.
+TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t count, bool* ok)
+{
+    *ok = false;
+    TrackKey* keys = nullptr;
+    size_t capacity = 0;
+    size_t read = 0;
+    unsigned char batch[KEY_BATCH * KEY_BYTES];
+    while (read < count) {
+        const size_t wanted = count - read < KEY_BATCH ? count - read : KEY_BATCH;
+        if (files.read(batch, 1, wanted * KEY_BYTES, stream) != wanted * KEY_BYTES) {
+            std::free(keys);
+            return nullptr;
+        }
+        if (read + wanted > capacity) {
+            size_t grown = capacity ? capacity * 2 : KEY_BATCH;
+            if (grown > count) {
+                grown = count;
+            }
+            void* moved = std::realloc(keys, grown * sizeof(TrackKey));
+            if (!moved) {
+                std::free(keys);
+                return nullptr;
+            }
+            keys = static_cast<TrackKey*>(moved);
+            capacity = grown;
+        }
+        for (size_t k = 0; k < wanted; ++k) {
+            const TrackKey key = decode_key(batch + k * KEY_BYTES);
+            if (read + k > 0 && key.row <= keys[read + k - 1].row) {
+                std::free(keys);
+                return nullptr;
+            }
+            keys[read + k] = key;
+        }
+        read += wanted;
+    }
+    unsigned char extra;
+    if (files.read(&extra, 1, 1, stream) != 0) {
+        std::free(keys);
+        return nullptr;
+    }
+    *ok = true;
+    return keys;
+}
+
+// Writes the whole track file to the stream; -1 at the first failed write.
+int write_keys(const SyncTrack* track, FILE* stream)
+{
+    unsigned char count[4];
+    write_le32(count, static_cast<uint32_t>(track->key_count));
+    if (std::fwrite(count, 1, sizeof count, stream) != sizeof count) {
+        return -1;
+    }
+    unsigned char batch[KEY_BATCH * KEY_BYTES];
+    const size_t total = static_cast<size_t>(track->key_count);
+    for (size_t done = 0; done < total;) {
+        const size_t n = total - done < KEY_BATCH ? total - done : KEY_BATCH;
+        for (size_t k = 0; k < n; ++k) {
+            encode_key(batch + k * KEY_BYTES, track->keys[done + k]);
+        }
+        if (std::fwrite(batch, KEY_BYTES, n, stream) != n) {
+            return -1;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+SyncDevice* create_sync_device(const char* base)
+{
+    if (!base || base[0] == '/') {
+        return nullptr;
+    }
+    SyncDevice* device = static_cast<SyncDevice*>(std::malloc(sizeof(SyncDevice)));
+    if (!device) {
+        return nullptr;
+    }
+    device->base = copy_string(escape_name(base));
+    if (!device->base) {
+        std::free(device);
+        return nullptr;
+    }
+    device->tracks = nullptr;
+    device->track_count = 0;
+    device->last_sent_row = -1;
+    device->transport = TrackerTransport{};
+    device->ctxt = nullptr;
+    device->file_functions = TrackFileFunctions{std::fopen, std::fread, std::fclose};
+    return device;
+}
+
+void destroy_sync_device(SyncDevice* device)
+{
+    if (device->ctxt) {
+        drop_connection(device);
+    }
+    for (size_t i = 0; i < device->track_count; ++i) {
+        release_track(device->tracks[i]);
+    }
+    std::free(device->tracks);
+    std::free(device->base);
+    std::free(device);
+}
+
+int32_t find_track(const SyncDevice* device, const char* name)
+{
+    for (size_t i = 0; i < device->track_count; ++i) {
+        if (std::strcmp(device->tracks[i]->name, name) == 0) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t add_track(SyncDevice* device, const char* name)
+{
+    assert(find_track(device, name) < 0);
+    if (device->track_count >= static_cast<size_t>(INT32_MAX)) {
+        return -1;
+    }
+    SyncTrack* track = static_cast<SyncTrack*>(std::malloc(sizeof(SyncTrack)));
+    if (!track) {
+        return -1;
+    }
+    track->name = copy_string(name);
+    track->keys = nullptr;
+    track->key_count = 0;
+    if (!track->name) {
+        release_track(track);
+        return -1;
+    }
+    void* grown = std::realloc(device->tracks, (device->track_count + 1) * sizeof(SyncTrack*));
+    if (!grown) {
+        release_track(track);
+        return -1;
+    }
+    device->tracks = static_cast<SyncTrack**>(grown);
+    device->tracks[device->track_count] = track;
+    device->track_count += 1;
+    return static_cast<int32_t>(device->track_count - 1);
+}
+
+SyncTrack* get_track(SyncDevice* device, const char* name)
+{
+    const int32_t found = find_track(device, name);
+    if (found >= 0) {
+        return device->tracks[found];
+    }
+    const int32_t added = add_track(device, name);
+    if (added < 0) {
+        return nullptr;
+    }
+    SyncTrack* track = device->tracks[added];
+    if (device->ctxt) {
+        // A failed request has already dropped the connection; the track stays empty.
+        request_track(device, track);
+    } else {
+        // A missing or unreadable file leaves the track empty.
+        load_track_file(device, track);
+    }
+    return track;
+}
+
+const char* escape_name(const char* text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    size_t p = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (keeps_byte(*c)) {
+            if (p >= NAME_MAX_LENGTH) {
+                break;
+            }
+            escaped_buffer[p++] = static_cast<char>(*c);
+        } else {
+            if (p >= NAME_MAX_LENGTH - 2) {
+                break;
+            }
+            escaped_buffer[p++] = '-';
+            escaped_buffer[p++] = digits[*c >> 4];
+            escaped_buffer[p++] = digits[*c & 0x0F];
+        }
+    }
+    escaped_buffer[p] = '\0';
+    return escaped_buffer;
+}
+
+const char* track_file_name(const char* base, const char* track_name)
+{
+    size_t length = append_cut(file_name_buffer, 0, base);
+    length = append_cut(file_name_buffer, length, "_");
+    length = append_cut(file_name_buffer, length, escape_name(track_name));
+    append_cut(file_name_buffer, length, ".track");
+    return file_name_buffer;
+}
+
+int make_parent_dirs(const char* path)
+{
+    char buffer[NAME_BUFFER_SIZE];
+    append_cut(buffer, 0, path);
+    for (char* slash = std::strchr(buffer, '/'); slash; slash = std::strchr(slash + 1, '/')) {
+        *slash = '\0';
+        struct stat info;
+        if (stat(buffer, &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                return -1;
+            }
+        } else if (mkdir(buffer, 0777) != 0 && errno != EEXIST) {
+            return -1;
+        }
+        *slash = '/';
+    }
+    return 0;
+}
+
+int load_track_file(SyncDevice* device, SyncTrack* track)
+{
+    const TrackFileFunctions& files = device->file_functions;
+    FILE* stream = files.open(track_file_name(device->base, track->name), "rb");
+    if (!stream) {
+        return -1;
+    }
+    unsigned char header[4];
+    bool ok = files.read(header, 1, sizeof header, stream) == sizeof header;
+    const uint32_t count = ok ? read_le32(header) : 0;
+    TrackKey* keys = nullptr;
+    if (ok && count > static_cast<uint32_t>(INT32_MAX)) {
+        ok = false;
+    }
+    if (ok) {
+        keys = read_keys(files, stream, count, &ok);
+    }
+    files.close(stream);
+    if (!ok) {
+        return -1;
+    }
+    std::free(track->keys);
+    track->keys = keys;
+    track->key_count = static_cast<int32_t>(count);
+    return 0;
+}
+
+int write_track_file(const SyncTrack* track, const char* path)
+{
+    if (make_parent_dirs(path) != 0) {
+        return -1;
+    }
+    static const char suffix[] = ".tmp";
+    char temporary[PATH_MAX];
+    const size_t length = std::strlen(path);
+    if (length + sizeof suffix > sizeof temporary) {
+        return -1;
+    }
+    std::memcpy(temporary, path, length);
+    std::memcpy(temporary + length, suffix, sizeof suffix);
+
+    FILE* stream = std::fopen(temporary, "wb");
+    if (!stream) {
+        return -1;
+    }
+    // Flushed and synced before the rename, so the new name never points at
+    // a file whose keys have not reached the disk.
+    bool ok = write_keys(track, stream) == 0 && std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+    ok = std::fclose(stream) == 0 && ok;
+    ok = ok && std::rename(temporary, path) == 0;
+    if (!ok) {
+        std::remove(temporary);
+        return -1;
+    }
+    return 0;
+}
+
+int save_all_tracks(SyncDevice* device)
+{
+    for (size_t i = 0; i < device->track_count; ++i) {
+        const SyncTrack* track = device->tracks[i];
+        if (write_track_file(track, track_file_name(device->base, track->name)) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#include "support/gpu_session.h"
+
+#include "gfx/offscreen.h"
+#include "support/xvfb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace testsupport {
+
+Gfx& gpu_session()
+{
+    static std::unique_ptr<Xvfb> xvfb;
+    static Gfx gfx;
+    if (!xvfb) {
+        xvfb = std::make_unique<Xvfb>();
+        for (const auto& [name, value] : xvfb->environment()) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        if (!init_offscreen_gfx(gfx, 64, 64)) {
+            std::fprintf(stderr, "no GPU for the tests\n");
+            std::exit(1);
+        }
+    }
+    return gfx;
+}
+
+} // namespace testsupport

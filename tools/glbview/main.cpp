@@ -1,0 +1,164 @@
+// pixora-glbview: renders meshes of GLB files with the demo's own pipeline into
+// one PNG, a row per mesh and a column per turntable view. For looking at the
+// models while they are made; needs an X display (Xvfb serves).
+//   pixora-glbview [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...
+// A file named without "#mesh" gives a row for each of its meshes.
+#include "draw_list.h"
+#include "frame_params.h"
+#include "gfx/offscreen.h"
+#include "gltf/gltf_import.h"
+#include "scene_pass.h"
+#include "transform_manager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb_image_write.h>
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    std::string path;
+    std::string mesh;
+    glm::vec3 centre;
+    float radius;
+};
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...\n", program);
+    return 2;
+}
+
+// Every mesh the argument names, with its bounding sphere.
+bool collect_rows(const std::string& argument, std::vector<Row>& rows)
+{
+    const size_t hash = argument.find('#');
+    const std::string path = argument.substr(0, hash);
+    const std::string wanted = hash == std::string::npos ? "" : argument.substr(hash + 1);
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string error;
+    std::string warning;
+    if (!loader.LoadBinaryFromFile(&model, &error, &warning, path)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    bool found = false;
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        if (!wanted.empty() && mesh.name != wanted) {
+            continue;
+        }
+        const auto arrays = gltf_import::read_mesh(model, mesh, path);
+        if (!arrays) {
+            return false;
+        }
+        glm::vec3 low(1e30f), high(-1e30f);
+        for (const Vertex& v : arrays->vertices) {
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+        }
+        const glm::vec3 centre = (low + high) * 0.5f;
+        rows.push_back(Row{path, mesh.name, centre, std::max(glm::length(high - centre), 1e-3f)});
+        found = true;
+    }
+    if (!found) {
+        std::fprintf(stderr, "%s: no mesh%s%s\n", path.c_str(), wanted.empty() ? "" : " named ", wanted.c_str());
+    }
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int views = 4;
+    int cell = 256;
+    std::string output;
+    std::vector<Row> rows;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--views" || argument == "--cell" || argument == "-o") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (argument == "-o") {
+                output = value;
+            } else {
+                (argument == "--views" ? views : cell) = std::atoi(value.c_str());
+            }
+            if (views < 1 || cell < 16) {
+                return usage(argv[0]);
+            }
+        } else if (argument.starts_with("-")) {
+            return usage(argv[0]);
+        } else if (!collect_rows(argument, rows)) {
+            return 1;
+        }
+    }
+    if (output.empty() || rows.empty()) {
+        return usage(argv[0]);
+    }
+
+    Gfx gfx;
+    const auto size = static_cast<Uint32>(cell);
+    if (!init_offscreen_gfx(gfx, size, size)) {
+        return 1;
+    }
+    Resman resman(gfx);
+    resman.load_texture(DEFAULT_TEXTURE);
+    TransformManager transforms(gfx);
+    transforms.init();
+    const uint32_t slot = transforms.alloc();
+    OffscreenTarget target(gfx, size, size);
+    SDL_GPUBuffer* frame_params_buffer = gfx.create_buffer(
+        SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ, sizeof(FrameParams),
+        "FrameParams");
+
+    const size_t sheet_width = static_cast<size_t>(cell) * views;
+    std::vector<uint8_t> sheet(sheet_width * cell * rows.size() * 4);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        DrawList list;
+        list.add(resman, gltf_import::load_mesh(row.path, row.mesh, resman), slot);
+        for (int v = 0; v < views; ++v) {
+            // Starts from the front (-y), slightly to the left and above, then walks around.
+            const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(v) / views;
+            const float elevation = glm::radians(20.0f);
+            const float distance = row.radius / std::sin(glm::radians(19.0f));
+            const glm::vec3 eye = row.centre + distance * glm::vec3(std::sin(yaw) * std::cos(elevation),
+                                                                     -std::cos(yaw) * std::cos(elevation),
+                                                                     std::sin(elevation));
+            FrameParams params;
+            params.view = glm::lookAtRH(eye, row.centre, glm::vec3(0.0f, 0.0f, 1.0f));
+            params.projection = glm::perspectiveRH_NO(glm::radians(40.0f), 1.0f, distance * 0.05f, distance * 4.0f);
+            params.view_projection = params.projection * params.view;
+            params.inverse_view_projection = glm::inverse(params.view_projection);
+
+            SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
+            SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
+            gfx.upload_buffer(copy_pass, BufferData{sizeof(FrameParams), 1, &params}, frame_params_buffer);
+            SDL_EndGPUCopyPass(copy_pass);
+            transforms.update(command_buffer);
+            transforms.update_used(command_buffer, list.slots, frame_params_buffer);
+            record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, command_buffer, target.color);
+            const std::vector<uint8_t> pixels = target.finish(command_buffer);
+            for (int y = 0; y < cell; ++y) {
+                std::memcpy(&sheet[((r * cell + y) * sheet_width + static_cast<size_t>(v) * cell) * 4],
+                            &pixels[static_cast<size_t>(y) * cell * 4], static_cast<size_t>(cell) * 4);
+            }
+        }
+        std::printf("%s#%s\n", row.path.c_str(), row.mesh.c_str());
+    }
+    gfx.shutdown();
+    if (!stbi_write_png(output.c_str(), static_cast<int>(sheet_width), static_cast<int>(cell * rows.size()), 4,
+                        sheet.data(), static_cast<int>(sheet_width * 4))) {
+        std::fprintf(stderr, "cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
