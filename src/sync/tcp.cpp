@@ -1,0 +1,88 @@
+#include "sync/tcp.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+int socket_of(void* ctxt)
+{
+    return *static_cast<int*>(ctxt);
+}
+
+} // namespace
+
+const TrackerTransport tcp_transport = {tcp_poll, tcp_send, tcp_recv, tcp_close};
+
+int tcp_open(const char* host, uint16_t port)
+{
+    char service[6];
+    std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo(host, service, &hints, &addresses) != 0) {
+        return TCP_INVALID_SOCKET;
+    }
+    int connected = TCP_INVALID_SOCKET;
+    for (const addrinfo* a = addresses; a; a = a->ai_next) {
+        const int s = socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) {
+            continue;
+        }
+        if (connect(s, a->ai_addr, a->ai_addrlen) == 0) {
+            connected = s;
+            break;
+        }
+        close(s);
+    }
+    freeaddrinfo(addresses);
+    return connected;
+}
+
+int tcp_poll(void* ctxt, int* res_readable, int* res_writeable)
+{
+    assert(res_readable || res_writeable);
+    pollfd entry{};
+    entry.fd = socket_of(ctxt);
+    entry.events = static_cast<short>((res_readable ? POLLIN : 0) | (res_writeable ? POLLOUT : 0));
+    const int result = poll(&entry, 1, 0);
+    if (result > 0) {
+        // A closed or failed connection counts as ready, so the next call on it reports the failure.
+        const short broken = POLLHUP | POLLERR;
+        if (res_readable) {
+            *res_readable = (entry.revents & (POLLIN | broken)) != 0;
+        }
+        if (res_writeable) {
+            *res_writeable = (entry.revents & (POLLOUT | broken)) != 0;
+        }
+    }
+    return result;
+}
+
+int tcp_send(void* ctxt, const char* bytes, int length)
+{
+    // MSG_NOSIGNAL: a tracker that has gone away gives a failed send, not SIGPIPE.
+    return static_cast<int>(send(socket_of(ctxt), bytes, static_cast<size_t>(length), MSG_NOSIGNAL));
+}
+
+int tcp_recv(void* ctxt, char* buffer, int length)
+{
+    // MSG_WAITALL: a field that the network splits in two still arrives in one
+    // call; a shorter result means the tracker closed or failed mid-message.
+    return static_cast<int>(recv(socket_of(ctxt), buffer, static_cast<size_t>(length), MSG_WAITALL));
+}
+
+void tcp_close(void* ctxt)
+{
+    close(socket_of(ctxt));
+    std::free(ctxt);
+}

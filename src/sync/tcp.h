@@ -1,0 +1,22 @@
+// The TCP transport to the tracker editor over POSIX sockets. The context is
+// a heap cell holding one socket descriptor; tcp_close closes the socket and
+// releases the cell. The socket stays blocking: the poll never waits, the
+// receives do. Main thread only.
+#pragma once
+
+#include "sync/device.h"
+
+#include <cstdint>
+
+// The result of tcp_open when no connection could be made.
+constexpr int TCP_INVALID_SOCKET = -1;
+
+// Resolves host and port and connects, blocking, to the first address that
+// accepts; the connected socket, or TCP_INVALID_SOCKET.
+int tcp_open(const char* host, uint16_t port);
+int tcp_poll(void* ctxt, int* res_readable, int* res_writeable);
+int tcp_send(void* ctxt, const char* bytes, int length);
+int tcp_recv(void* ctxt, char* buffer, int length);
+void tcp_close(void* ctxt);
+
+extern const TrackerTransport tcp_transport;
