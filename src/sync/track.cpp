@@ -82,30 +82,18 @@ int remove_key(SyncTrack* track, int32_t row)
     return 0;
 }
 
-namespace {
-
-// floor(row) as a row number; rows beyond the 32-bit range (or NaN) are
-// pinned to its ends instead of overflowing the conversion.
-int32_t floor_row(double row)
-{
-    const double f = std::floor(row);
-    if (f >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (!(f > -2147483648.0)) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(f);
-}
-
-} // namespace
-
 double value_at(const SyncTrack* track, double row)
 {
     if (track->key_count == 0) {
         return 0.0;
     }
-    const int32_t i = key_at_or_before(track, floor_row(row));
+    // Rows outside the 32-bit range (and NaN) must not overflow the conversion:
+    // below it every track is flat at its first key, above it at its last.
+    if (!(row >= -2147483648.0)) {
+        return track->keys[0].value;
+    }
+    const int32_t whole = row >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(std::floor(row));
+    const int32_t i = key_at_or_before(track, whole);
     if (i < 0) {
         return track->keys[0].value;
     }

@@ -1,0 +1,262 @@
+#include "sync/device.h"
+#include "sync/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A device in a private working directory.
+class TrackFiles : public ::testing::Test {
+protected:
+    ScratchDir scratch;
+    SyncDevice* device = create_sync_device("naytos");
+
+    ~TrackFiles() override { destroy_sync_device(device); }
+
+    SyncTrack* track_with(const char* name, std::initializer_list<TrackKey> keys)
+    {
+        SyncTrack* track = get_track(device, name);
+        for (const TrackKey& key : keys) {
+            EXPECT_EQ(put_key(track, key), 0);
+        }
+        return track;
+    }
+};
+
+const Bytes EXAMPLE_FILE = {0x02, 0x00, 0x00, 0x00,                                     // count
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x01,        // 0, 1.0, Linear
+                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0xC0, 0x00};       // 16, -2.5, Hold
+
+void expect_example_keys(const SyncTrack* track)
+{
+    ASSERT_EQ(track->key_count, 2);
+    EXPECT_EQ(track->keys[0].row, 0);
+    EXPECT_EQ(track->keys[0].value, 1.0f);
+    EXPECT_EQ(track->keys[0].interpolation, Linear);
+    EXPECT_EQ(track->keys[1].row, 16);
+    EXPECT_EQ(track->keys[1].value, -2.5f);
+    EXPECT_EQ(track->keys[1].interpolation, Hold);
+}
+
+TEST_F(TrackFiles, WritesTheExampleFileAndReadsItBack)
+{
+    track_with("cam.x", {{16, -2.5f, Hold}, {0, 1.0f, Linear}});
+    ASSERT_EQ(save_all_tracks(device), 0);
+    EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE);
+
+    SyncDevice* reader = create_sync_device("naytos");
+    expect_example_keys(get_track(reader, "cam.x"));
+    destroy_sync_device(reader);
+}
+
+TEST_F(TrackFiles, MissingFileOrCountZeroGivesEmptyTrack)
+{
+    const SyncTrack* missing = get_track(device, "absent");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->key_count, 0);
+    EXPECT_EQ(value_at(missing, 3.0), 0.0);
+
+    write_file("naytos_zero.track", {0, 0, 0, 0});
+    SyncTrack* zero = get_track(device, "zero");
+    EXPECT_EQ(zero->key_count, 0);
+    EXPECT_EQ(load_track_file(device, zero), 0);
+}
+
+int opens = 0;
+FILE* counting_open(const char* path, const char* mode)
+{
+    ++opens;
+    return std::fopen(path, mode);
+}
+
+TEST_F(TrackFiles, TrackIsReadOnlyWhenFirstAskedFor)
+{
+    write_file("naytos_cam.x.track", EXAMPLE_FILE);
+    opens = 0;
+    device->file_functions.open = counting_open;
+    SyncTrack* first = get_track(device, "cam.x");
+    write_file("naytos_cam.x.track", {0, 0, 0, 0});
+    EXPECT_EQ(get_track(device, "cam.x"), first);
+    EXPECT_EQ(opens, 1);
+    expect_example_keys(first);
+    EXPECT_EQ(find_track(device, "cam.x"), 0);
+    EXPECT_EQ(find_track(device, "cam.X"), -1);
+}
+
+TEST(TrackFileNames, Escaping)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"cam.x", "cam.x"},
+        {"shake intensity", "shake-20intensity"},
+        {"a:b", "a-3Ab"},
+        {"dir/x_y", "dir/x_y"},
+        {"\xff\x01-", "-FF-01-2D"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(escape_name(text.c_str()), escaped) << text;
+    }
+}
+
+TEST(TrackFileNames, LongTextIsCutAtAWholeCharacterOrEscape)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, 'a'), std::string(259, 'a')},
+        {std::string(256, 'a') + " z", std::string(256, 'a') + "-20"},  // the escape just fits
+        {std::string(257, 'a') + " z", std::string(257, 'a')},         // it does not: the rest is dropped
+        {std::string(258, 'a') + "b z", std::string(259, 'a').replace(258, 1, "b")},
+    };
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(escape_name(text.c_str()), escaped) << text.size();
+    }
+}
+
+TEST(TrackFileNames, FileNames)
+{
+    EXPECT_STREQ(track_file_name("naytos", "cam.y"), "naytos_cam.y.track");
+    EXPECT_STREQ(track_file_name("naytos", "luukku_rot"), "naytos_luukku_rot.track");
+    EXPECT_STREQ(track_file_name("naytos", "a b/c"), "naytos_a-20b/c.track");
+    const std::string cut = track_file_name("naytos", std::string(400, ' ').c_str());
+    EXPECT_EQ(cut.size(), 259u);
+    EXPECT_EQ(cut.substr(0, 10), "naytos_-20");
+    EXPECT_EQ(std::string(track_file_name(std::string(300, 'b').c_str(), "x")), std::string(259, 'b'));
+}
+
+TEST(TrackFileNames, AbsoluteOrNullBaseIsRefused)
+{
+    EXPECT_EQ(create_sync_device("/abs"), nullptr);
+    EXPECT_EQ(create_sync_device(nullptr), nullptr);
+    SyncDevice* escaped = create_sync_device("a b");
+    EXPECT_STREQ(escaped->base, "a-20b");
+    destroy_sync_device(escaped);
+}
+
+TEST_F(TrackFiles, SavingCreatesTheDirectoriesOfNames)
+{
+    track_with("a b/c", {{1, 2.0f, Hold}});
+    ASSERT_EQ(save_all_tracks(device), 0);
+    EXPECT_TRUE(fs::is_directory("naytos_a-20b"));
+    EXPECT_EQ(file_bytes("naytos_a-20b/c.track").size(), 13u);
+
+    SyncDevice* nested = create_sync_device("dir/naytos");
+    get_track(nested, "cam.x");
+    ASSERT_EQ(save_all_tracks(nested), 0);
+    EXPECT_EQ(file_bytes("dir/naytos_cam.x.track"), (Bytes{0, 0, 0, 0}));
+    destroy_sync_device(nested);
+}
+
+TEST_F(TrackFiles, PathComponentThatIsAFileStopsTheSaveAtThatTrack)
+{
+    track_with("first", {{0, 1.0f, Hold}});
+    track_with("x/y", {{0, 2.0f, Hold}});
+    track_with("last", {{0, 3.0f, Hold}});
+    write_file("naytos_x", {1});
+    EXPECT_EQ(make_parent_dirs("naytos_x/y.track"), -1);
+    EXPECT_EQ(save_all_tracks(device), -1);
+    EXPECT_TRUE(fs::exists("naytos_first.track"));
+    EXPECT_EQ(file_bytes("naytos_x"), (Bytes{1}));
+    EXPECT_FALSE(fs::exists("naytos_last.track"));
+}
+
+// Lowers the largest file the process may write, the way a full disk would
+// stop a save half way; root is bound by it too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(TrackFiles, SaveFailingHalfWayKeepsThePreviousFile)
+{
+    write_file("naytos_big.track", EXAMPLE_FILE);
+    SyncTrack* big = get_track(device, "big");
+    for (int32_t row = 100; row < 1100; ++row) {
+        ASSERT_EQ(put_key(big, {row, 1.0f, Linear}), 0);
+    }
+    track_with("after", {{0, 1.0f, Hold}});
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_EQ(save_all_tracks(device), -1);
+    }
+    EXPECT_EQ(file_bytes("naytos_big.track"), EXAMPLE_FILE);
+    EXPECT_FALSE(fs::exists("naytos_after.track"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "temporary file left";
+
+    ASSERT_EQ(save_all_tracks(device), 0);
+    EXPECT_EQ(file_bytes("naytos_big.track").size(), 4u + 9u * 1002u);
+}
+
+TEST_F(TrackFiles, CorruptFilesAreRefusedWhole)
+{
+    const std::pair<const char*, Bytes> cases[] = {
+        {"empty file", {}},
+        {"short count", {2, 0}},
+        {"fewer keys than announced", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}},
+        {"key cut short", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+        {"count beyond any file", {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}},
+        {"count beyond the key range", {0x00, 0x00, 0x00, 0x80}},
+        {"count of all ones", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"bytes after the last key", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 0}},
+        {"rows repeat", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"rows decrease", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        write_file("naytos_bad.track", bytes);
+        SyncDevice* reader = create_sync_device("naytos");
+        SyncTrack* track = get_track(reader, "bad");
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->key_count, 0);
+        EXPECT_EQ(track->keys, nullptr);
+        EXPECT_EQ(load_track_file(reader, track), -1);
+        EXPECT_EQ(value_at(track, 5.0), 0.0);
+        destroy_sync_device(reader);
+    }
+}
+
+TEST_F(TrackFiles, RefusedFileLeavesExistingKeysAlone)
+{
+    SyncTrack* track = track_with("kept", {{0, 1.0f, Linear}, {16, -2.5f, Hold}});
+    write_file("naytos_kept.track", {3, 0, 0, 0});
+    EXPECT_EQ(load_track_file(device, track), -1);
+    expect_example_keys(track);
+}
+
+TEST_F(TrackFiles, UnknownInterpolationBytesAreKept)
+{
+    write_file("naytos_odd.track", {3, 0, 0, 0,                          //
+                                    0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0x80,  // 0, 1.0, byte 0x80
+                                    4, 0, 0, 0, 0, 0, 0x00, 0x40, 0x07,  // 4, 2.0, byte 7
+                                    8, 0, 0, 0, 0, 0, 0x40, 0x40, 0x01});
+    const SyncTrack* track = get_track(device, "odd");
+    ASSERT_EQ(track->key_count, 3);
+    EXPECT_EQ(track->keys[0].interpolation, -128);
+    EXPECT_EQ(track->keys[1].interpolation, 7);
+    EXPECT_EQ(value_at(track, 2.0), 0.0);
+    EXPECT_EQ(value_at(track, 6.0), 0.0);
+    EXPECT_EQ(value_at(track, 9.0), 3.0);
+}
+
+} // namespace
