@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 Envelope::Envelope(double attack, double decay, float sustain_level, double release, std::size_t gate_frames)
     : attack_frames(std::max<std::size_t>(1, seconds_to_frames(attack)))
@@ -18,7 +19,9 @@ float Envelope::next()
 {
     if (position < gate) {
         if (position < attack_frames) {
-            level = static_cast<float>(position + 1) / static_cast<float>(attack_frames);
+            // A raised-cosine rise has no corner at either end, so even a bright tone starts without a tick.
+            const double progress = static_cast<double>(position + 1) / static_cast<double>(attack_frames);
+            level = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * progress));
         } else {
             level = sustain + (level - sustain) * decay_coefficient;
         }

@@ -14,7 +14,7 @@ struct Section {
 };
 
 inline constexpr std::array<Section, 7> SECTIONS{{
-    {"intro", 1, 8},       // bass alone under an opening filter, then oom-pah and glockenspiel teaser
+    {"intro", 1, 8},       // oom-pah under an opening bass filter, then kick and glockenspiel teaser
     {"build-up", 9, 8},    // calliope arpeggios, dominant pedal, riser and snare roll
     {"stream-in", 17, 12}, // main theme: objects and greetings stream in
     {"break", 29, 2},      // bass solo with a tom fill

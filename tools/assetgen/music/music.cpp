@@ -1,0 +1,22 @@
+#include "music.h"
+
+#include "arrangement.h"
+#include "mastering.h"
+#include "renderer.h"
+#include "structure.h"
+#include "timing.h"
+#include "wav_writer.h"
+
+namespace {
+
+// The final chord rings for a beat and a half before the fade closes it.
+constexpr double FADE_START_BEATS = bar_start(SECTIONS.back().first_bar) + 1.5;
+
+} // namespace
+
+void write_music(const std::filesystem::path& assets_folder)
+{
+    const Score score = compose_score();
+    const std::vector<std::int16_t> samples = master(render_score(score), beats_to_frames(FADE_START_BEATS));
+    write_wav(assets_folder / "bass_circus.wav", samples, 2, SAMPLE_RATE);
+}
