@@ -20,6 +20,13 @@ struct MeshVertex {
     glm::vec4 color; // sRGB albedo and alpha, each 0 to 1
 };
 
+// An opaque colour from 0xRRGGBB, in sRGB as the shader expects it.
+constexpr glm::vec4 rgb(std::uint32_t hex)
+{
+    return {static_cast<float>((hex >> 16) & 0xffu) / 255.0f, static_cast<float>((hex >> 8) & 0xffu) / 255.0f,
+            static_cast<float>(hex & 0xffu) / 255.0f, 1.0f};
+}
+
 struct Bounds {
     glm::vec3 min;
     glm::vec3 max;
