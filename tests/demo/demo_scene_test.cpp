@@ -9,7 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(BuildPhaseObjects, GreetingsStandAtEveryThirdPlaceFromTheEnd)
     };
     const Case cases[] = {
         {3,
-         {{58, {58, TUOPPI}}, {59, {66, 102}}, {60, {59, ASSEMBLY}}, {61, {60, TUOPPI}}, {62, {65, 101}},
+         {{58, {58, PARTY}}, {59, {66, 102}}, {60, {59, ASSEMBLY}}, {61, {60, TUOPPI}}, {62, {65, 101}},
           {63, {61, FLOPPY}}, {64, {62, PARTY}}, {65, {64, 100}}, {66, {63, ASSEMBLY}}}},
         {32, {{0, {0, TUOPPI}}, {1, {95, 131}}, {2, {1, FLOPPY}}, {3, {2, PARTY}}, {4, {94, 130}}, {95, {63, ASSEMBLY}}}},
     };
@@ -79,10 +79,8 @@ class SceneFrame : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() / "pixora-scene-test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        timer = create_sync_timer(4, (folder / "naytos").c_str(), nullptr, 0);
+        // No track file exists under this base: every track starts empty and gets its keys below.
+        timer = create_sync_timer(4, "no-such-folder-for-scene-tests/naytos", nullptr, 0);
         ASSERT_TRUE(timer);
         gfx.swapchain_size[0] = 960;
         gfx.swapchain_size[1] = 480;
@@ -96,9 +94,15 @@ protected:
         scene->mesh_kylp = KYLP;
         scene->mesh_pesukone_runko = BODY;
         scene->mesh_pesukone_luukku = DOOR;
-        scene->slot_kylp = 1;
-        scene->slot_body = 259;
-        scene->slot_door = 260;
+        // The slots in the order set-up takes them.
+        scene->slot_a = scene->transforms.alloc();
+        scene->slot_kylp = scene->transforms.alloc();
+        scene->slot_c = scene->transforms.alloc();
+        for (uint32_t& slot : scene->grid_slots) {
+            slot = scene->transforms.alloc();
+        }
+        scene->slot_body = scene->transforms.alloc();
+        scene->slot_door = scene->transforms.alloc();
         objects_phase20.clear();
         objects_phase40.clear();
         build_phase_objects(scene->transforms, {TUOPPI, FLOPPY, PARTY, ASSEMBLY}, greets(3),
@@ -107,8 +111,6 @@ protected:
         set("cam.y", -4.0f);
         set("uliuli", 1.5f);
     }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // One key at row 0: the track holds the value at every row.
     void set(const char* name, float value)
@@ -125,7 +127,6 @@ protected:
         return frame;
     }
 
-    std::filesystem::path folder;
     Gfx gfx;
     Resman resman{gfx};
     std::unique_ptr<SyncTimer> timer;

@@ -40,10 +40,10 @@ TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(pixora.running()) << pixora.output();
-    // The window covers the whole screen, and nothing but the clear colour is drawn yet.
+    // The window covers the whole screen and shows the scene.
     const auto shot = xvfb.screenshot();
     ASSERT_EQ(shot.width, 960);
-    EXPECT_EQ(shot.lit_fraction(), 0.0);
+    EXPECT_GT(shot.lit_fraction(), 0.0);
 
     ASSERT_TRUE(xvfb.press_key("pixora", "Escape"));
     const auto status = pixora.wait(30s);

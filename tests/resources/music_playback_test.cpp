@@ -73,10 +73,23 @@ TEST_F(MusicPlayback, TheDemoMusicReachesTheDevice)
     ASSERT_TRUE(SDL_LoadWAV("assets/bass_circus.wav", &spec, &data, &length));
     ASSERT_EQ(spec.format, SDL_AUDIO_S16LE);
     const auto* clip = reinterpret_cast<const int16_t*>(data);
-    // Half a second from the start, sample for sample (a converted device format may round by one step).
+    const size_t clip_samples = length / 2;
+    // The device plays silence until the clip is queued: line both up at their first sound.
+    const auto first_sound = [](const int16_t* s, size_t n) {
+        size_t i = 0;
+        while (i < n && std::abs(s[i]) <= 1) {
+            ++i;
+        }
+        return i & ~size_t{1};
+    };
+    const size_t out_start = first_sound(samples.data(), samples.size());
+    const size_t clip_start = first_sound(clip, clip_samples);
+    ASSERT_LE(out_start + 44100, samples.size()) << "the music did not come out";
+    ASSERT_LE(clip_start + 44100, clip_samples);
+    // Half a second from the first sound, sample for sample (a converted device format may round by one step).
     size_t differing = 0;
     for (size_t i = 0; i < 44100; ++i) {
-        differing += std::abs(samples[i] - clip[i]) > 1;
+        differing += std::abs(samples[out_start + i] - clip[clip_start + i]) > 1;
     }
     SDL_free(data);
     EXPECT_EQ(differing, 0u);

@@ -5,6 +5,8 @@
 #include "models/catalogue.h"
 #include "models/shapes.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 namespace catalogue {
@@ -159,7 +161,10 @@ Mesh party_hall()
         hall.append(shapes::cone(0.012f, 0.045f, 0.0f, 0.3f, 20, side < 0.0f ? rgb(0x9ef3ff) : rgb(0xff9ef0)),
                     at({side * 0.25f, -0.1f, -0.02f + shift}, side * 0.45f, {0.0f, 1.0f, 0.0f}));
     }
-    return hall;
+    // The search-lights make it wider than the other stream objects: bring it back to their size.
+    Mesh scaled;
+    scaled.append(hall, glm::scale(glm::mat4(1.0f), glm::vec3(0.7f)));
+    return scaled;
 }
 
 } // namespace catalogue

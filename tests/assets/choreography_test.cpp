@@ -1,0 +1,178 @@
+// The choreography text, and the demo's shipped choreography played through the
+// same curve maths the demo uses: it must end the demo, show both streams in
+// time with the music, and keep the camera in the room and off the origin.
+#include "choreography.h"
+#include "sync/device.h"
+#include "sync/track.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
+{
+    struct Case {
+        const char* text;
+        const char* error; // empty: parses, with `keys` keys in the first track
+        size_t keys;
+    };
+    const Case cases[] = {
+        {"cam.x 12 1.5 linear # comment\n\n  # only a comment\n", "", 1},
+        {"cam.x 3:2 1.5\ncam.x 0 0", "", 2},
+        {"beats shake 1:1 2:1 0.3 0", "", 8},
+        {"cam.x 12", "1: expected <track> <when> <value>", 0},
+        {"\n\ncam.x", "3: expected", 0},
+        {"cam.x 2:5 1", "1: '2:5' is neither a row nor bar:beat", 0},
+        {"cam.x 0:1 1", "'0:1' is neither", 0},
+        {"cam.x 1x 1", "'1x' is neither", 0},
+        {"cam.x 4 one", "'one' is not a number", 0},
+        {"cam.x 4 nan", "'nan' is not a number", 0},
+        {"cam.x 4 1 bouncy", "'bouncy' is not hold, linear, smoothstep or quadratic", 0},
+        {"cam.x 4 1 linear extra", "expected", 0},
+        {"cam.x 4 1\ncam.x 4 2", "2: cam.x already has a key at row 4", 0},
+        {"beats shake 2:1 1:1 0.3 0", "is not a span of rows", 0},
+        {"beats shake 1:1 2:1 0.3", "expected beats", 0},
+        {"shake 1 0.5\nbeats shake 0 4 0.3 0", "already has a key at row 1", 0},
+    };
+    for (const Case& c : cases) {
+        const Choreography result = parse_choreography(c.text);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(result.errors.empty()) << c.text << " -> " << result.errors.front();
+            ASSERT_FALSE(result.tracks.empty()) << c.text;
+            EXPECT_EQ(result.tracks[0].keys.size(), c.keys) << c.text;
+        } else {
+            ASSERT_EQ(result.errors.size(), 1u) << c.text;
+            EXPECT_NE(result.errors[0].find(c.error), std::string::npos) << c.text << " -> " << result.errors[0];
+        }
+    }
+}
+
+TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)
+{
+    const Choreography result = parse_choreography("cam.x 17:1 1 linear\ncam.x 3:2 0\nbeats s 2:3 2:4 0.5 0.1");
+    ASSERT_EQ(result.tracks.size(), 2u);
+    const auto& keys = result.tracks[0].keys;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].row, 18); // bar 3, beat 2, sorted before bar 17
+    EXPECT_EQ(keys[1].row, 128);
+    EXPECT_EQ(keys[1].interpolation, Linear);
+    const auto& pulse = result.tracks[1].keys;
+    ASSERT_EQ(pulse.size(), 2u);
+    EXPECT_EQ(pulse[0].row, 12);
+    EXPECT_EQ(pulse[0].value, 0.5f);
+    EXPECT_EQ(pulse[0].interpolation, Linear);
+    EXPECT_EQ(pulse[1].row, 13);
+    EXPECT_EQ(pulse[1].value, 0.1f);
+    EXPECT_EQ(pulse[1].interpolation, Hold);
+}
+
+// The shipped choreography, each track sampled through value_at as the demo does.
+class ShippedChoreography : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream file(PIXORA_SOURCE_DIR "/tools/trackgen/choreography.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        choreography = parse_choreography(text.str());
+        ASSERT_TRUE(choreography.errors.empty()) << choreography.errors.front();
+        for (ChoreographyTrack& track : choreography.tracks) {
+            tracks[track.name] = SyncTrack{nullptr, track.keys.data(), static_cast<int32_t>(track.keys.size())};
+        }
+        ASSERT_EQ(tracks.size(), 7u);
+    }
+
+    double value(const std::string& name, double row) const { return value_at(&tracks.at(name), row); }
+
+    Choreography choreography;
+    std::map<std::string, SyncTrack> tracks;
+};
+
+constexpr double MUSIC_END_ROW = 384.0; // 96 s at 4 rows a second
+constexpr double STEP = 0.125;
+
+TEST_F(ShippedChoreography, EndsTheDemoJustAfterTheMusic)
+{
+    double end = -1.0;
+    for (double row = 0.0; row < 480.0 && end < 0.0; row += STEP) {
+        if (value("exit", row) == 1.0) {
+            end = row;
+        }
+    }
+    EXPECT_GE(end, MUSIC_END_ROW);
+    EXPECT_LE(end, MUSIC_END_ROW + 8.0);
+}
+
+TEST_F(ShippedChoreography, StreamsInAndOutDuringTheirSections)
+{
+    // Stream-in is bars 17 to 28, stream-out bars 31 to 42; each phase rises through its whole range.
+    const struct {
+        double first_row, last_row, phase;
+    } streams[] = {{128.0, 223.0, 20.0}, {240.0, 335.0, 40.0}};
+    for (double row = 0.0; row < MUSIC_END_ROW; row += STEP) {
+        const double phase = value("phase", row);
+        bool inside = false;
+        for (const auto& s : streams) {
+            if (row >= s.first_row && row < s.last_row + 1.0) {
+                inside = true;
+                EXPECT_GE(phase, s.phase) << "row " << row;
+                EXPECT_LT(phase, s.phase + 1.0) << "row " << row;
+            }
+        }
+        if (!inside) {
+            EXPECT_TRUE(std::floor(phase) != 20.0 && std::floor(phase) != 40.0) << "row " << row;
+        }
+    }
+    for (const auto& s : streams) {
+        EXPECT_DOUBLE_EQ(value("phase", s.first_row), s.phase);
+        EXPECT_NEAR(value("phase", s.last_row), s.phase + 0.999, 1e-6);
+    }
+}
+
+TEST_F(ShippedChoreography, KeepsTheCameraInTheOpenRoomAndTheDoorOnItsHinge)
+{
+    for (double row = 0.0; row <= 400.0; row += STEP) {
+        const double x = value("cam.x", row);
+        const double y = value("cam.y", row);
+        const double z = value("uliuli", row);
+        EXPECT_GT(std::sqrt(x * x + y * y + z * z), 1.8) << "row " << row << ": inside the machine";
+        EXPECT_FALSE(x == 0.0 && y == 0.0) << "row " << row;
+        if (y > -2.5) { // over the floor: within the walls and under the ceiling
+            EXPECT_LT(std::fabs(x), 2.9) << "row " << row;
+            EXPECT_LT(y, 1.9) << "row " << row;
+            EXPECT_GT(z, -0.6) << "row " << row;
+            EXPECT_LT(z, 2.4) << "row " << row;
+        }
+        const double door = value("luukku_rot", row);
+        EXPECT_LE(door, 0.0) << "row " << row << ": the door swings into the cabinet";
+        EXPECT_GE(door, -2.3) << "row " << row << ": the door swings through the cabinet's side";
+        const double shake = value("shake_intensity", row);
+        EXPECT_GE(shake, 0.0) << "row " << row;
+        EXPECT_LE(shake, 1.0) << "row " << row;
+    }
+}
+
+TEST_F(ShippedChoreography, TheBuildWroteItIntoTheTrackFiles)
+{
+    // The tests run in the repository root, where the build writes the files.
+    SyncDevice* device = create_sync_device("naytos");
+    ASSERT_NE(device, nullptr);
+    for (const auto& [name, expected] : tracks) {
+        const SyncTrack* read = get_track(device, name.c_str());
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->key_count, expected.key_count) << name;
+        for (int32_t i = 0; i < read->key_count; ++i) {
+            EXPECT_EQ(read->keys[i].row, expected.keys[i].row) << name;
+            EXPECT_EQ(read->keys[i].value, expected.keys[i].value) << name;
+            EXPECT_EQ(read->keys[i].interpolation, expected.keys[i].interpolation) << name;
+        }
+    }
+    destroy_sync_device(device);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The generated models, read through the demo's own importer: every file and
+// mesh the demo asks for is there and sound, at the sizes the scene needs.
+#include "gltf/gltf_import.h"
+
+#include <gtest/gtest.h>
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Extent {
+    glm::vec3 min{1e9f};
+    glm::vec3 max{-1e9f};
+    glm::vec3 size() const { return max - min; }
+};
+
+tinygltf::Model load(const std::string& file)
+{
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string error;
+    std::string warning;
+    EXPECT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, file)) << file << ": " << error;
+    return model;
+}
+
+// Reads the mesh through the importer and checks what the GPU would be handed.
+gltf_import::MeshArrays read_checked(const tinygltf::Model& model, const tinygltf::Mesh& mesh, const std::string& file)
+{
+    auto arrays = gltf_import::read_mesh(model, mesh, file);
+    EXPECT_TRUE(arrays.has_value()) << file << "#" << mesh.name;
+    if (!arrays) {
+        return {};
+    }
+    EXPECT_FALSE(arrays->indices.empty()) << file << "#" << mesh.name;
+    EXPECT_EQ(arrays->indices.size() % 3, 0u) << file << "#" << mesh.name;
+    const auto largest = std::max_element(arrays->indices.begin(), arrays->indices.end());
+    EXPECT_LT(*largest, arrays->vertices.size()) << file << "#" << mesh.name;
+    return std::move(*arrays);
+}
+
+gltf_import::MeshArrays read_named(const std::string& file, const std::string& name)
+{
+    const tinygltf::Model model = load(file);
+    const auto mesh = std::find_if(model.meshes.begin(), model.meshes.end(),
+                                   [&](const tinygltf::Mesh& m) { return m.name == name; });
+    EXPECT_NE(mesh, model.meshes.end()) << file << " has no mesh \"" << name << "\"";
+    return mesh == model.meshes.end() ? gltf_import::MeshArrays{} : read_checked(model, *mesh, file);
+}
+
+// The box around the vertices that pass the filter.
+Extent extent_of(const gltf_import::MeshArrays& arrays, bool (*keep)(const glm::vec3&) = nullptr)
+{
+    Extent extent;
+    for (const Vertex& v : arrays.vertices) {
+        if (!keep || keep(v.position)) {
+            extent.min = glm::min(extent.min, v.position);
+            extent.max = glm::max(extent.max, v.position);
+        }
+    }
+    return extent;
+}
+
+TEST(GeneratedModels, EveryMeshTheDemoLoadsIsThereAtItsSize)
+{
+    struct Case {
+        const char* file;
+        const char* mesh;
+        float smallest_side; // of the largest dimension
+        float largest_side;
+    };
+    // The stream objects fly on a spiral of radius up to 2.6 and must read as
+    // things at that distance: 0.3 to 0.6 units across.
+    const Case cases[] = {
+        {"assets/forestpaths.glb", "terrain", 1.0f, 8.0f}, // loaded, never drawn
+        {"assets/lomppa-muki.glb", "t\xc3\xb6t", 0.3f, 0.6f},
+        {"assets/amiga.glb", "Sphere", 0.3f, 0.6f},
+        {"assets/floppy.glb", "mesh", 0.3f, 0.6f},
+        {"assets/partykoodaus.glb", "mesh", 0.3f, 0.6f},
+        {"assets/tuoppi.glb", "mesh", 0.3f, 0.6f},
+        {"assets/twister.glb", "mesh", 0.3f, 0.6f},
+        {"assets/ufo.glb", "mesh", 0.3f, 0.6f},
+        {"assets/lautta.glb", "mesh", 0.3f, 0.6f},
+        {"assets/assembly.glb", "mesh", 0.3f, 0.6f},
+        {"assets/pesukone.glb", "pesukone_runko", 1.3f, 1.8f},
+        {"assets/pesukone.glb", "pesukone_luukku", 0.8f, 1.4f},
+        {"assets/kylp.glb", "mesh", 4.0f, 8.0f},
+    };
+    for (const Case& c : cases) {
+        const Extent extent = extent_of(read_named(c.file, c.mesh));
+        const glm::vec3 size = extent.size();
+        const float largest = std::max({size.x, size.y, size.z});
+        EXPECT_GE(largest, c.smallest_side) << c.file << "#" << c.mesh;
+        EXPECT_LE(largest, c.largest_side) << c.file << "#" << c.mesh;
+    }
+}
+
+TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
+{
+    const Extent body = extent_of(read_named("assets/pesukone.glb", "pesukone_runko"));
+    const Extent door = extent_of(read_named("assets/pesukone.glb", "pesukone_luukku"));
+    const gltf_import::MeshArrays room = read_named("assets/kylp.glb", "mesh");
+    // About 1.5 units tall around the origin.
+    EXPECT_NEAR(body.size().z, 1.5f, 0.1f);
+    EXPECT_LT(body.min.z, 0.0f);
+    EXPECT_GT(body.max.z, 0.0f);
+    // Under the machine the room is only floor, and its top meets the bottom of the body.
+    const Extent under = extent_of(room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f; });
+    EXPECT_NEAR(under.max.z, body.min.z, 0.02f);
+    // Open towards -y: in front of the machine, past the side walls, nothing stands above the floor.
+    const Extent front = extent_of(room, [](const glm::vec3& p) { return p.y < -1.6f; });
+    EXPECT_LE(front.max.z, under.max.z + 0.01f);
+    // The door, hinged at its origin and placed at the hinge, covers the front when closed.
+    const glm::vec3 hinge(-0.754321f, -1.00062f, 0.079927f);
+    EXPECT_NEAR(door.min.x, 0.0f, 0.1f) << "the hinge is at the door's left edge";
+    EXPECT_GT(hinge.x + door.max.x, body.min.x);
+    EXPECT_LT(hinge.x + door.max.x, body.max.x);
+    EXPECT_LT(hinge.y + door.min.y, body.min.y + 0.1f) << "the door stands out of the front";
+    EXPECT_GT(hinge.y + door.max.y, body.min.y) << "the door reaches the front";
+    EXPECT_GT(hinge.z + door.min.z, body.min.z);
+    EXPECT_LT(hinge.z + door.max.z, body.max.z);
+}
+
+TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshes)
+{
+    const tinygltf::Model model = load("assets/greets.glb");
+    EXPECT_GE(model.meshes.size(), 8u);
+    EXPECT_LE(model.meshes.size(), 32u);
+    std::set<std::string> names;
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        EXPECT_TRUE(names.insert(mesh.name).second) << "twice: " << mesh.name;
+        const glm::vec3 size = extent_of(read_checked(model, mesh, "assets/greets.glb")).size();
+        EXPECT_LE(std::max({size.x, size.y, size.z}), 1.6f) << mesh.name;
+        EXPECT_GE(std::max({size.x, size.y, size.z}), 0.3f) << mesh.name;
+    }
+}
+
+} // namespace

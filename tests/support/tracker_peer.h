@@ -1,0 +1,47 @@
+// The tracker editor's side for tests of the real program: listens on
+// 127.0.0.1 at the tracker's port, accepts the demo, answers its greeting, and
+// then sends commands and reads the demo's track requests and row reports.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class TrackerPeer {
+public:
+    explicit TrackerPeer(uint16_t port = 1338);
+    ~TrackerPeer();
+    TrackerPeer(const TrackerPeer&) = delete;
+    TrackerPeer& operator=(const TrackerPeer&) = delete;
+
+    // Accepts one demo and exchanges the greeting; false on timeout or a wrong greeting.
+    bool accept(std::chrono::milliseconds timeout);
+    // Waits until at least n tracks were requested; the names in request order.
+    const std::vector<std::string>& wait_for_requests(size_t n, std::chrono::milliseconds timeout);
+    // Reads whatever the demo sent; the rows it reported so far, in order.
+    const std::vector<int32_t>& reported_rows(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+
+    void put_key(uint32_t track, int32_t row, float value, uint8_t interpolation = 0);
+    void remove_key(uint32_t track, int32_t row);
+    void seek(int32_t row);
+    void pause(bool paused);
+    void save_all();
+    // Index of a requested track by name; -1 when it was not requested.
+    int index_of(const std::string& name) const;
+
+private:
+    void send(const std::vector<uint8_t>& bytes);
+    // Receives for up to wait and parses complete messages.
+    void pump(std::chrono::milliseconds wait);
+
+    int listener_ = -1;
+    int peer_ = -1;
+    std::vector<uint8_t> pending_;
+    std::vector<std::string> requests_;
+    std::vector<int32_t> rows_;
+};
+
+} // namespace testsupport
