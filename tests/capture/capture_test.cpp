@@ -1,0 +1,252 @@
+// pixora-capture as a user runs it: stills that match the live program held at
+// the same rows by a tracker, a short video checked with ffprobe, a contact
+// sheet, and the messages for bad arguments. Everything runs in a scratch
+// folder holding this test's own track files, beside links to the shaders and
+// assets, so the result does not hang on the shipped choreography.
+#include "support/image_diff.h"
+#include "support/process.h"
+#include "support/tracker_peer.h"
+#include "support/xvfb.h"
+#include "sync/device.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string CAPTURE = PIXORA_BINARY_DIR "/pixora-capture";
+
+// The test's choreography: the machine alone until phase 20 streams in over
+// rows 160-200 and phase 40 streams out over rows 280-320; the demo ends at row
+// 400. Written to track files for the capture and sent to the live program by the tracker.
+struct TestTrack {
+    std::string name;
+    std::vector<TrackKey> keys;
+};
+const std::vector<TestTrack> TRACKS = {
+    {"exit", {{0, 0.0f, Hold}, {400, 1.0f, Hold}}},
+    {"phase", {{0, 0.0f, Hold}, {160, 20.0f, Linear}, {200, 21.0f, Hold}, {280, 40.0f, Linear}, {320, 41.0f, Hold}}},
+    {"shake_intensity", {{0, 1.0f, Hold}}},
+    {"uliuli", {{0, 1.5f, Hold}}},
+    {"cam.y", {{0, -4.0f, Hold}}},
+    {"cam.x", {{0, 3.0f, Linear}, {400, -3.0f, Hold}}},
+    {"luukku_rot", {{0, 0.0f, Linear}, {400, 1.5f, Hold}}},
+};
+
+RgbImage load_png(const fs::path& path)
+{
+    RgbImage image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (pixels) {
+        image.rgb.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 3);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+// Lavapipe may round a few pixels differently between the two programs: more
+// than 99% of the pixels lie within 8 levels on every channel.
+bool matches(const RgbImage& a, const RgbImage& b)
+{
+    return a.width == b.width && a.height == b.height && compare_images(a, b, 8).changed_fraction < 0.01;
+}
+
+// Share of pixels in the rectangle whose brightest channel is above 16.
+double lit_share(const RgbImage& image, int left, int top, int width, int height)
+{
+    size_t lit = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const uint8_t* p = image.pixel(x, y);
+            lit += std::max({p[0], p[1], p[2]}) > 16 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(lit) / (static_cast<double>(width) * height);
+}
+
+// ffprobe's entries for the selected streams (all when empty) as one comma-separated line.
+std::string probe(const fs::path& video, const std::string& streams, const std::string& entries)
+{
+    std::vector<std::string> argv{"ffprobe",       "-v",    "error", "-count_frames",
+                                  "-show_entries", entries, "-of",   "csv=p=0"};
+    if (!streams.empty()) {
+        argv.insert(argv.end(), {"-select_streams", streams});
+    }
+    argv.push_back(video.string());
+    std::string output = run_command(argv);
+    while (!output.empty() && (output.back() == '\n' || output.back() == ',')) {
+        output.pop_back();
+    }
+    return output;
+}
+
+class Capture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("pixora-capture-test-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "src");
+        fs::create_directory_symlink(fs::path(PIXORA_SOURCE_DIR) / "assets", folder_ / "assets");
+        fs::create_directory_symlink(fs::path(PIXORA_SOURCE_DIR) / "src" / "shader", folder_ / "src" / "shader");
+        SyncDevice* device = create_sync_device("naytos");
+        ASSERT_NE(device, nullptr);
+        for (const TestTrack& track : TRACKS) {
+            const int32_t index = add_track(device, track.name.c_str());
+            ASSERT_GE(index, 0);
+            for (const TrackKey& key : track.keys) {
+                ASSERT_EQ(put_key(device->tracks[index], key), 0);
+            }
+            // The track file writer takes the folder relative to the working directory.
+            const fs::path file = fs::relative(folder_) / track_file_name("naytos", track.name.c_str());
+            ASSERT_EQ(write_track_file(device->tracks[index], file.c_str()), 0) << file;
+        }
+        destroy_sync_device(device);
+    }
+
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs pixora-capture in the scratch folder under the test's X server to its end.
+    std::string capture(const std::vector<std::string>& arguments, ExitStatus& status,
+                        std::map<std::string, std::string> env = {})
+    {
+        std::vector<std::string> argv{CAPTURE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        env.merge(xvfb_.environment());
+        Process process(argv, env, folder_.string());
+        status = process.wait(300s).value_or(ExitStatus{});
+        return process.output();
+    }
+
+    fs::path folder_;
+    Xvfb xvfb_{960, 480};
+};
+
+TEST_F(Capture, StillsMatchTheLiveProgramHeldAtTheSameRows)
+{
+    const int rows[] = {40, 170, 290}; // the machine alone, phase 20, phase 40
+    ExitStatus status;
+    const std::string output = capture({"--size", "960x480", "--at", "40r", "--at", "170r", "--at", "290r", "--at",
+                                        "42.5s", "--frames", (folder_ / "stills").string()},
+                                       status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    std::vector<RgbImage> stills;
+    for (const int row : rows) {
+        stills.push_back(load_png(folder_ / "stills" / ("pixora-" + std::to_string(row) + "r.png")));
+        ASSERT_EQ(stills.back().width, 960) << row;
+        ASSERT_EQ(stills.back().height, 480) << row;
+        EXPECT_GT(stills.back().lit_fraction(), 0.1) << row;
+    }
+    // Row 170 is 42.5 s: the same moment taken twice gives the same image.
+    EXPECT_EQ(load_png(folder_ / "stills" / "pixora-42.5s.png").rgb, stills[1].rgb);
+    EXPECT_FALSE(matches(stills[0], stills[1]));
+    EXPECT_FALSE(matches(stills[1], stills[2]));
+
+    TrackerPeer tracker;
+    Process live({PIXORA_BINARY_DIR "/pixora"}, xvfb_.environment(), folder_.string());
+    ASSERT_TRUE(tracker.accept(60s)) << live.output();
+    ASSERT_GE(tracker.wait_for_requests(TRACKS.size(), 60s).size(), TRACKS.size()) << live.output();
+    tracker.pause(true);
+    for (const TestTrack& track : TRACKS) {
+        const int index = tracker.index_of(track.name);
+        ASSERT_GE(index, 0) << track.name;
+        for (const TrackKey& key : track.keys) {
+            tracker.put_key(static_cast<uint32_t>(index), key.row, key.value, static_cast<uint8_t>(key.interpolation));
+        }
+    }
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        tracker.seek(rows[i]);
+        // The live program draws the new row within a few frames; until then the screen shows an older one.
+        RgbImage shot;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!matches(shot, stills[i]) && std::chrono::steady_clock::now() < deadline && live.running()) {
+            std::this_thread::sleep_for(300ms);
+            shot = xvfb_.screenshot();
+        }
+        EXPECT_TRUE(matches(shot, stills[i]))
+            << "row " << rows[i] << ": " << compare_images(shot, stills[i], 8).changed_fraction * 100.0
+            << "% of the pixels differ by more than 8 levels\n"
+            << live.output();
+    }
+}
+
+TEST_F(Capture, ShortVideoHasEveryFrameAndTheMusic)
+{
+    const fs::path video = folder_ / "short.mp4";
+    ExitStatus status;
+    const std::string output =
+        capture({"--duration", "2", "--rate", "30", "--size", "320x180", "--video", video.string()}, status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    EXPECT_NE(output.find("wrote " + video.string()), std::string::npos) << output;
+
+    EXPECT_EQ(probe(video, "v:0", "stream=codec_name,width,height,nb_read_frames"), "h264,320,180,60");
+    EXPECT_EQ(probe(video, "a:0", "stream=codec_name"), "aac");
+    EXPECT_NEAR(std::atof(probe(video, "", "format=duration").c_str()), 2.0, 0.05);
+}
+
+TEST_F(Capture, ContactSheetLaysTheDemoOutInAGrid)
+{
+    const fs::path sheet_path = folder_ / "sheets" / "sheet.png";
+    ExitStatus status;
+    const std::string output =
+        capture({"--size", "320x180", "--contact-sheet", sheet_path.string(), "--grid", "4x3"}, status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    // Cells of 320 x 180 with a 20-pixel label strip under each.
+    const RgbImage sheet = load_png(sheet_path);
+    ASSERT_EQ(sheet.width, 4 * 320);
+    ASSERT_EQ(sheet.height, 3 * (180 + 20));
+    for (int cell = 0; cell < 12; ++cell) {
+        const int left = cell % 4 * 320;
+        const int top = cell / 4 * 200;
+        EXPECT_GT(lit_share(sheet, left, top, 320, 180), 0.1) << "frame of cell " << cell;
+        EXPECT_GT(lit_share(sheet, left, top + 180, 320, 20), 0.01) << "time label of cell " << cell;
+    }
+}
+
+TEST_F(Capture, MistakesExitWithAMessage)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string path; // PATH for the run; empty keeps the test's own
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--size", "12x5"}, "", 2, "bad value '12x5' for --size"},
+        {{"--size", "1921x1080"}, "", 2, "bad value '1921x1080' for --size"},
+        {{"--rate", "0"}, "", 2, "bad value '0' for --rate"},
+        {{"--at", "12"}, "", 2, "bad value '12' for --at"},
+        {{"--at", "-3s"}, "", 2, "bad value '-3s' for --at"},
+        {{"--grid", "65536x65536"}, "", 2, "bad value '65536x65536' for --grid"},
+        {{"--duration", "nan"}, "", 2, "bad value 'nan' for --duration"},
+        {{"--duration"}, "", 2, "--duration needs a value"},
+        {{"--fast"}, "", 2, "unknown option '--fast'"},
+        {{"--help"}, "", 0, "usage: pixora-capture"},
+        {{"--duration", "1"}, "/nonexistent", 1, "sudo apt-get install ffmpeg"},
+    };
+    for (const Case& c : cases) {
+        ExitStatus status;
+        const std::string output =
+            capture(c.arguments, status, c.path.empty() ? std::map<std::string, std::string>{}
+                                                         : std::map<std::string, std::string>{{"PATH", c.path}});
+        EXPECT_TRUE(status.exited) << c.message;
+        EXPECT_EQ(status.code, c.code) << c.message << "\n" << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(output.find("usage: pixora-capture") != std::string::npos, c.code != 1) << output;
+    }
+}
+
+} // namespace

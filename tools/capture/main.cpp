@@ -1,0 +1,235 @@
+// pixora-capture: renders the demo offscreen with the live program's own scene,
+// deterministically and without a tracker: the tracks come from the naytos_*.track
+// files in the working directory (the repository root) and the clock steps by
+// exactly 1 / rate per frame. Writes a video with the music muxed in through
+// ffmpeg, PNG stills at chosen moments and a contact sheet. Options in
+// capture_options.cpp; needs an X display for the GPU (xvfb-run serves).
+#include "capture_options.h"
+#include "contact_sheet.h"
+#include "progress.h"
+#include "video_pipe.h"
+
+#include "demo_scene.h"
+#include "gfx/offscreen.h"
+#include "input.h"
+#include "music_player.h"
+#include "resman/resman.h"
+#include "scene_motion.h"
+#include "sync_timer.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr const char* MUSIC_FILE = "assets/bass_circus.wav";
+constexpr uint32_t ROWS_PER_SECOND = 4;
+
+// The frames the capture takes, stepping the timer exactly as the capture will:
+// up to and including the frame whose "exit" value ends the demo (the live
+// program draws that frame too), and none at or past max_seconds when it is set.
+// Nothing when the demo never ends and no limit is set. Leaves the timer at row 0.
+std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max_seconds)
+{
+    const SyncTrack* exit_track = get_track(timer.device, "exit");
+    // Past the last key the value holds, so a demo not ended by then never ends.
+    const double last_row =
+        exit_track && exit_track->key_count > 0 ? exit_track->keys[exit_track->key_count - 1].row : 0.0;
+    std::optional<uint64_t> frames;
+    bool may_end = true;
+    timer.row = 0.0;
+    for (uint64_t k = 0; !frames; ++k) {
+        if (k > 0) {
+            timer.update(1.0 / rate);
+        }
+        if (max_seconds > 0.0 && static_cast<double>(k) / rate >= max_seconds) {
+            frames = k;
+        } else if (may_end && scene_motion::exit_requested(timer.value("exit"), false)) {
+            frames = k + 1;
+        } else if (timer.row > last_row) {
+            may_end = false;
+            if (max_seconds <= 0.0) {
+                break;
+            }
+        }
+    }
+    timer.row = 0.0;
+    return frames;
+}
+
+// Runs the live program's update and render at the timer's row into the target; the frame as RGBA.
+std::vector<uint8_t> render_frame(DemoScene& scene, SyncTimer& timer, OffscreenTarget& target, double dt)
+{
+    FrameContext frame;
+    frame.command_buffer = SDL_AcquireGPUCommandBuffer(target.gfx.device);
+    if (!frame.command_buffer) {
+        throw std::runtime_error(std::string("no GPU command buffer: ") + SDL_GetError());
+    }
+    frame.swapchain_texture = target.color;
+    const double time = timer.time();
+    scene.update(time, dt, frame);
+    scene.render(time, dt, frame);
+    return target.finish(frame.command_buffer);
+}
+
+// Creates the folder, or the folder the file goes into; false after a message when it cannot.
+bool make_folder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder) &&
+        !std::filesystem::create_directories(folder, error)) {
+        std::fprintf(stderr, "pixora-capture: cannot create the folder %s: %s\n", folder.c_str(),
+                     error ? error.message().c_str() : "a file of that name is in the way");
+        return false;
+    }
+    return true;
+}
+
+std::string still_path(const CaptureOptions& options, const CaptureMoment& moment)
+{
+    return (std::filesystem::path(options.frames_folder) / ("pixora-" + moment.label + ".png")).string();
+}
+
+int run(const std::vector<std::string>& arguments)
+{
+    std::string error;
+    const std::optional<CaptureOptions> parsed = parse_capture_options(arguments, error);
+    if (!parsed) {
+        std::fprintf(stderr, "pixora-capture: %s\n\n%s", error.c_str(), CAPTURE_USAGE);
+        return 2;
+    }
+    const CaptureOptions& options = *parsed;
+    if (options.help) {
+        std::fputs(CAPTURE_USAGE, stdout);
+        return 0;
+    }
+    const bool video = !options.video.empty();
+    std::string ffmpeg;
+    if (video) {
+        ffmpeg = VideoPipe::find_ffmpeg();
+        if (ffmpeg.empty()) {
+            std::fprintf(stderr, "pixora-capture: the video needs ffmpeg, which is not installed. Install it with\n"
+                                 "  sudo apt-get install ffmpeg\n"
+                                 "or ask for stills only (--at, --contact-sheet).\n");
+            return 1;
+        }
+    }
+    if (!std::filesystem::is_regular_file(MUSIC_FILE)) {
+        std::fprintf(stderr, "pixora-capture: %s is missing: run from the repository root after a build\n",
+                     MUSIC_FILE);
+        return 1;
+    }
+    if ((video && !make_folder(std::filesystem::path(options.video).parent_path())) ||
+        (!options.moments.empty() && !make_folder(options.frames_folder)) ||
+        (!options.contact_sheet.empty() &&
+         !make_folder(std::filesystem::path(options.contact_sheet).parent_path()))) {
+        return 1;
+    }
+
+    std::unique_ptr<SyncTimer> timer = create_sync_timer(ROWS_PER_SECOND, "naytos", nullptr, 0);
+    const std::optional<uint64_t> frames = count_frames(*timer, options.rate, options.max_seconds);
+    if (!frames) {
+        std::fprintf(stderr, "pixora-capture: the \"exit\" track never reaches 1.0, so the demo never ends.\n"
+                             "Are the naytos_*.track files in the working directory? --duration sets a length.\n");
+        return 1;
+    }
+    const double demo_seconds = static_cast<double>(*frames) / options.rate;
+
+    Gfx gfx;
+    if (!init_offscreen_gfx(gfx, options.width, options.height)) {
+        return 1;
+    }
+    Resman resman(gfx);
+    // SDL audio is never initialised, so the player gets no device and nothing
+    // plays; the video takes the music from its file.
+    MusicPlayer music(resman);
+    Input input;
+    DemoScene scene(gfx, resman, timer, music, input);
+    scene.setup();
+    OffscreenTarget target(gfx, options.width, options.height);
+
+    const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
+    Progress progress(options.moments.size() + cells + (video ? *frames : 0));
+    uint64_t done = 0;
+    std::vector<std::string> written;
+    int result = 0;
+
+    // Stills jump straight to their row with no time step: everything drawn is
+    // a function of the row, so they match the video's frames at those moments.
+    for (const CaptureMoment& moment : options.moments) {
+        timer->row = moment.seconds * ROWS_PER_SECOND;
+        const std::vector<uint8_t> pixels = render_frame(scene, *timer, target, 0.0);
+        const std::string path = still_path(options, moment);
+        if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
+                           pixels.data(), static_cast<int>(options.width * 4)) == 0) {
+            std::fprintf(stderr, "\npixora-capture: cannot write %s\n", path.c_str());
+            result = 1;
+        } else {
+            written.push_back(path);
+        }
+        progress.update(++done);
+    }
+    if (cells > 0) {
+        ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
+        const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
+        for (uint32_t i = 0; i < cells; ++i) {
+            timer->row = times[i] * ROWS_PER_SECOND;
+            sheet.place(i, render_frame(scene, *timer, target, 0.0), times[i]);
+            progress.update(++done);
+        }
+        if (!sheet.write_png(options.contact_sheet)) {
+            std::fprintf(stderr, "\npixora-capture: cannot write %s\n", options.contact_sheet.c_str());
+            result = 1;
+        } else {
+            written.push_back(options.contact_sheet);
+        }
+    }
+    if (video) {
+        // Frame k shows demo time k / rate, so the picture keeps step with the music from its first sample.
+        timer->row = 0.0;
+        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate, MUSIC_FILE);
+        bool fed = true;
+        for (uint64_t k = 0; k < *frames && fed; ++k) {
+            const double dt = k == 0 ? 0.0 : 1.0 / options.rate;
+            timer->update(dt);
+            fed = pipe.write(render_frame(scene, *timer, target, dt));
+            progress.update(++done);
+        }
+        if (!pipe.finish() || !fed) {
+            std::fprintf(stderr, "\npixora-capture: ffmpeg failed to write %s\n", options.video.c_str());
+            result = 1;
+        } else {
+            written.push_back(options.video);
+        }
+    }
+    progress.finish();
+    gfx.shutdown();
+
+    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(*frames),
+                options.rate, demo_seconds);
+    for (const std::string& path : written) {
+        std::printf("wrote %s\n", path.c_str());
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A missing shader or asset file is reported, not left to abort the process.
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pixora-capture: %s\n", error.what());
+        return 1;
+    }
+}
