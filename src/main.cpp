@@ -3,6 +3,7 @@
 // flag, then shuts the GPU context down. Everything runs on the main thread.
 #include "demo_scene.h"
 #include "gfx/gfx.h"
+#include "heap_tuning.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
@@ -54,6 +55,7 @@ int run()
 
 int main(int, char**)
 {
+    keep_freed_heap_memory();
     // A missing shader or asset file is reported, not left to abort the process.
     try {
         return run();

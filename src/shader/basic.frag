@@ -1,7 +1,9 @@
 #version 450
 // A clean lit look: the vertex colour tinted by the default texture, a warm key
 // light from above, a cool sky/ground ambient, a soft specular and a rim, so
-// flat-coloured models read as solid shapes. Lighting is done in linear space.
+// flat-coloured models read as solid shapes. Lighting is done in linear space,
+// with gamma 2 (a square and a square root) standing in for sRGB, and powers
+// taken by multiplication: a CPU rasteriser pays dearly for pow().
 
 layout(location = 0) in vec3 in_color;
 layout(location = 1) in vec3 in_normal;
@@ -32,14 +34,22 @@ void main()
         normal = -normal;
     }
 
-    vec3 albedo = pow(clamp(in_color, 0.0, 1.0), vec3(2.2)) * texture(default_texture, in_uv).rgb;
+    vec3 base = clamp(in_color, 0.0, 1.0);
+    vec3 albedo = base * base * texture(default_texture, in_uv).rgb;
     vec3 key = normalize(KEY_DIRECTION);
     float diffuse = max(dot(normal, key), 0.0);
     vec3 ambient = mix(GROUND_COLOR, SKY_COLOR, normal.z * 0.5 + 0.5);
-    float specular = pow(max(dot(normal, normalize(key + to_eye)), 0.0), 48.0) * 0.35;
-    float rim = pow(1.0 - max(dot(normal, to_eye), 0.0), 3.0) * 0.25;
+    float highlight = max(dot(normal, normalize(key + to_eye)), 0.0);
+    highlight *= highlight; // ^2
+    highlight *= highlight; // ^4
+    highlight *= highlight; // ^8
+    highlight *= highlight; // ^16
+    highlight *= highlight; // ^32
+    float specular = highlight * 0.35;
+    float facing = 1.0 - max(dot(normal, to_eye), 0.0);
+    float rim = facing * facing * facing * 0.25;
 
     vec3 color = albedo * (ambient + diffuse * KEY_COLOR) + KEY_COLOR * specular + vec3(0.55, 0.65, 0.85) * rim;
     color = color / (1.0 + 0.15 * color); // soft shoulder instead of hard clipping
-    out_color = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+    out_color = vec4(sqrt(color), 1.0);
 }

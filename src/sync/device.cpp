@@ -297,7 +297,9 @@ int make_parent_dirs(const char* path)
 {
     char buffer[NAME_BUFFER_SIZE];
     append_cut(buffer, 0, path);
-    for (char* slash = std::strchr(buffer, '/'); slash; slash = std::strchr(slash + 1, '/')) {
+    // An absolute path's leading '/' is the root, not a directory to create.
+    char* const first = buffer[0] == '/' ? buffer + 1 : buffer;
+    for (char* slash = std::strchr(first, '/'); slash; slash = std::strchr(slash + 1, '/')) {
         *slash = '\0';
         struct stat info;
         if (stat(buffer, &info) == 0) {

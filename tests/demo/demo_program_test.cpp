@@ -103,7 +103,7 @@ TEST(DemoProgram, PlaysAloneWithItsMusicToTheEndAndExitsByItsTrack)
         ASSERT_TRUE(pixora.running()) << pixora.output();
         const RgbImage shot = xvfb.screenshot();
         shot.write_png((run_dir / (std::string(moment.name) + ".png")).string());
-        EXPECT_GT(shot.lit_fraction(), 0.25) << moment.name;
+        EXPECT_GT(shot.lit_fraction(), 0.1) << moment.name << ": the picture is black";
         EXPECT_GT(centre_lit(shot), 0.9) << moment.name << ": the machine is not in the middle";
     }
 

@@ -150,6 +150,11 @@ TEST_F(TrackFiles, SavingCreatesTheDirectoriesOfNames)
     ASSERT_EQ(save_all_tracks(nested), 0);
     EXPECT_EQ(file_bytes("dir/naytos_cam.x.track"), (Bytes{0, 0, 0, 0}));
     destroy_sync_device(nested);
+
+    // A writer given an absolute path makes its directories below the root.
+    const std::string absolute = (fs::current_path() / "abs/deeper/naytos_x.track").string();
+    EXPECT_EQ(write_track_file(get_track(device, "a b/c"), absolute.c_str()), 0);
+    EXPECT_EQ(file_bytes(absolute).size(), 13u);
 }
 
 TEST_F(TrackFiles, PathComponentThatIsAFileStopsTheSaveAtThatTrack)

@@ -10,6 +10,7 @@
 #include "video_pipe.h"
 
 #include "demo_scene.h"
+#include "heap_tuning.h"
 #include "gfx/offscreen.h"
 #include "input.h"
 #include "music_player.h"
@@ -225,6 +226,7 @@ int run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
+    keep_freed_heap_memory();
     // A missing shader or asset file is reported, not left to abort the process.
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));

@@ -37,7 +37,7 @@ void tile_wall(Mesh& room, glm::vec3 origin, glm::vec3 along, glm::vec3 out, flo
             const glm::vec3 corner = origin + along * (static_cast<float>(column) * size + 0.006f) +
                                      glm::vec3(0.0f, 0.0f, FLOOR_Z + static_cast<float>(row) * size + 0.006f);
             const glm::vec3 far = corner + along * (size - 0.012f) + glm::vec3(0.0f, 0.0f, size - 0.012f) + out * 0.018f;
-            room.append(shapes::rounded_box(glm::min(corner, far), glm::max(corner, far), 0.006f, color, 1));
+            room.append(shapes::box(glm::min(corner, far), glm::max(corner, far), color));
         }
     }
 }
@@ -55,8 +55,8 @@ Mesh bathroom()
             const float x = -ROOM_X + tile * static_cast<float>(i);
             const float y = FLOOR_FRONT + tile * static_cast<float>(j);
             const glm::vec4 color = (i + j) % 2 == 0 ? rgb(0xece6da) : rgb(0x52707e);
-            room.append(shapes::rounded_box({x + 0.008f, y + 0.008f, FLOOR_Z - 0.03f},
-                                            {x + tile - 0.008f, y + tile - 0.008f, FLOOR_Z}, 0.008f, color, 1));
+            room.append(shapes::box({x + 0.008f, y + 0.008f, FLOOR_Z - 0.03f},
+                                    {x + tile - 0.008f, y + tile - 0.008f, FLOOR_Z}, color));
         }
     }
     // Floor drain in front of the machine.

@@ -96,24 +96,31 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
     Mesh text;
     const int rows = static_cast<int>(lines.size()) * (GLYPH_HEIGHT + LINE_GAP) - LINE_GAP;
     const float top = 0.5f * static_cast<float>(rows) * style.pixel;
-    const float gap = style.pixel * 0.06f;
-    const Mesh block = shapes::rounded_box({gap, -0.5f * style.depth, gap},
-                                           {style.pixel - gap, 0.5f * style.depth, style.pixel - gap},
-                                           style.pixel * 0.2f, style.top_color, 1);
     for (size_t l = 0; l < lines.size(); ++l) {
         const std::string& line = lines[l];
         const float left = -0.5f * static_cast<float>(line_columns(line)) * style.pixel;
         for (size_t c = 0; c < line.size(); ++c) {
             const Glyph& glyph = glyph_of(line[c]);
             for (int row = 0; row < GLYPH_HEIGHT; ++row) {
-                for (int column = 0; column < GLYPH_WIDTH; ++column) {
-                    if (glyph.rows[static_cast<size_t>(row)][column] != '#') {
+                const char* pixels = glyph.rows[static_cast<size_t>(row)];
+                const float z = top - static_cast<float>(static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row + 1) *
+                                          style.pixel;
+                // One block per run of lit pixels: a CPU rasteriser draws every
+                // stream object many times a frame, so few triangles count.
+                for (int column = 0; column < GLYPH_WIDTH;) {
+                    if (pixels[column] != '#') {
+                        ++column;
                         continue;
                     }
-                    const float x = left + static_cast<float>(static_cast<int>(c) * (GLYPH_WIDTH + 1) + column) * style.pixel;
-                    const float z = top - static_cast<float>(static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row + 1) *
-                                              style.pixel;
-                    text.append(block, shapes::at({x, 0.0f, z}));
+                    const int start = column;
+                    while (column < GLYPH_WIDTH && pixels[column] == '#') {
+                        ++column;
+                    }
+                    const float x0 =
+                        left + static_cast<float>(static_cast<int>(c) * (GLYPH_WIDTH + 1) + start) * style.pixel;
+                    const float x1 = x0 + static_cast<float>(column - start) * style.pixel;
+                    text.append(shapes::box({x0, -0.5f * style.depth, z}, {x1, 0.5f * style.depth, z + style.pixel},
+                                            style.top_color));
                 }
             }
         }

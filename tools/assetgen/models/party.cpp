@@ -22,7 +22,7 @@ constexpr float PI = 3.14159265358979f;
 Mesh mug_handle(float body_radius, float centre_z, float span, float thickness, glm::vec4 color)
 {
     Mesh handle;
-    handle.append(shapes::torus(span, thickness, 24, 12, color, PI),
+    handle.append(shapes::torus(span, thickness, 16, 6, color, PI),
                   at({body_radius - 0.01f, 0.0f, centre_z}, 0.5f * PI, {1.0f, 0.0f, 0.0f}) *
                       at(glm::vec3(0.0f), -0.5f * PI, {0.0f, 0.0f, 1.0f}));
     return handle;
@@ -51,7 +51,7 @@ Mesh beer_mug()
     profile.push_back({0.125f, 0.222f, foam, true});
     profile.push_back({0.075f, 0.248f, foam, true});
     profile.push_back({0.0f, 0.255f, foam});
-    Mesh body = shapes::lathe(profile, 48);
+    Mesh body = shapes::lathe(profile, 32);
     // Light catching the glass: a bright vertical streak on the side facing the camera.
     body.paint([](const MeshVertex& vertex) {
         const float angle = std::atan2(vertex.position.y, vertex.position.x);
@@ -66,10 +66,10 @@ Mesh beer_mug()
     for (int i = 0; i < 7; ++i) {
         const float a = 0.9f * static_cast<float>(i);
         const float r = 0.06f + 0.012f * static_cast<float>(i % 3);
-        mug.append(shapes::sphere(0.035f + 0.004f * static_cast<float>(i % 2), 8, 12, foam, foam),
+        mug.append(shapes::sphere(0.035f + 0.004f * static_cast<float>(i % 2), 6, 8, foam, foam),
                    at({r * std::cos(a), r * std::sin(a), 0.222f + 0.01f * static_cast<float>(i % 2)}));
     }
-    mug.append(shapes::sphere(0.022f, 8, 12, foam, foam),
+    mug.append(shapes::sphere(0.022f, 6, 8, foam, foam),
                at({-0.07f, -0.118f, 0.12f}) * glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
                                                        glm::vec4(0.0f, 0.0f, 2.5f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
     mug.append(mug_handle(0.135f, -0.02f, 0.12f, 0.024f, glass));
@@ -118,7 +118,7 @@ Mesh party_hall()
                                 {0.17f, -0.3f, rgb(0x8fa3b8)},
                                 {0.17f, 0.3f, rgb(0x8fa3b8)},
                                 {0.0f, 0.3f, rgb(0x8fa3b8)}},
-                               48);
+                               24);
     const glm::mat4 roof_space = at({0.0f, 0.0f, 0.0f + shift}, -0.5f * PI, {0.0f, 1.0f, 0.0f}) *
                                  glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
                                            glm::vec4(0.0f, 0.0f, 0.95f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
@@ -138,7 +138,7 @@ Mesh party_hall()
     hall.append(roof, roof_space);
     for (int i = 0; i < 5; ++i) {
         const float x = -0.24f + 0.12f * static_cast<float>(i);
-        Mesh rib = shapes::torus(0.17f, 0.008f, 24, 6, rgb(0x5d6f82), PI);
+        Mesh rib = shapes::torus(0.17f, 0.008f, 12, 4, rgb(0x5d6f82), PI);
         hall.append(rib, at({x, 0.0f, 0.0f + shift}, -0.5f * PI, {0.0f, 1.0f, 0.0f}) *
                              glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
                                        glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) *

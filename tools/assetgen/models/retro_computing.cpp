@@ -73,7 +73,7 @@ Mesh laptop()
         for (int column = 0; column < 12; ++column) {
             const float x = -0.21f + 0.035f * static_cast<float>(column);
             const float y = 0.125f - 0.035f * static_cast<float>(row) + shift;
-            computer.append(shapes::rounded_box({x, y - 0.013f, -0.117f}, {x + 0.028f, y + 0.013f, -0.109f}, 0.003f, key, 1));
+            computer.append(shapes::box({x, y - 0.013f, -0.117f}, {x + 0.028f, y + 0.013f, -0.109f}, key));
         }
     }
     computer.append(shapes::rounded_box({-0.11f, -0.02f + shift, -0.117f}, {0.11f, 0.002f + shift, -0.109f}, 0.003f, key, 1));

@@ -76,7 +76,7 @@ Mesh flying_saucer()
                                  {0.12f, 0.058f, hull, true},
                                  {0.1f, 0.062f, hull},
                                  {0.0f, 0.062f, hull}},
-                                64),
+                                32),
                   at({0.0f, 0.0f, shift}));
     // The dome, with a bright glint.
     std::vector<shapes::ProfilePoint> dome;
@@ -84,7 +84,7 @@ Mesh flying_saucer()
         const float a = 0.5f * PI * static_cast<float>(i) / 10.0f;
         dome.push_back({0.105f * std::cos(a), 0.055f + 0.1f * std::sin(a), rgb(0x8fe3f0), i > 0 && i < 10});
     }
-    Mesh glass = shapes::lathe(dome, 48);
+    Mesh glass = shapes::lathe(dome, 24);
     glass.paint([](const MeshVertex& vertex) {
         const glm::vec3 towards(-0.45f, -0.6f, 0.66f);
         const float glint = std::pow(std::max(0.0f, glm::dot(vertex.normal, towards)), 12.0f);
@@ -98,7 +98,7 @@ Mesh flying_saucer()
         saucer.append(shapes::sphere(0.018f, 6, 10, lights[i % 3], lights[i % 3]),
                       at({0.25f * std::cos(a), 0.25f * std::sin(a), 0.016f + shift}));
     }
-    saucer.append(shapes::torus(0.1f, 0.014f, 40, 8, rgb(0x3de8ff)), at({0.0f, 0.0f, -0.055f + shift}));
+    saucer.append(shapes::torus(0.1f, 0.014f, 24, 6, rgb(0x3de8ff)), at({0.0f, 0.0f, -0.055f + shift}));
     return saucer;
 }
 
@@ -126,16 +126,16 @@ Mesh raft()
                                    {0.6f * r, half, ring},
                                    {0.45f * r, half, heartwood},
                                    {0.0f, half, heartwood}},
-                                  20),
+                                  12),
                     at({x, 0.0f, deck}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
     }
     // Two cross beams lashed on with rope.
     for (const float y : {-0.15f, 0.15f}) {
-        boat.append(shapes::cylinder(0.025f, -0.29f, 0.29f, 16, rgb(0x8b5e34)),
+        boat.append(shapes::cylinder(0.025f, -0.29f, 0.29f, 10, rgb(0x8b5e34)),
                     at({0.0f, y, deck + 0.06f}, 0.5f * PI, {0.0f, 1.0f, 0.0f}));
         for (int i = 0; i < 7; i += 2) {
             const float x = -0.24f + 0.08f * static_cast<float>(i);
-            boat.append(shapes::torus(0.05f, 0.007f, 16, 6, rgb(0xd9c38f)),
+            boat.append(shapes::torus(0.05f, 0.007f, 10, 4, rgb(0xd9c38f)),
                         at({x, y, deck + 0.035f}, 0.5f * PI, {0.0f, 1.0f, 0.0f}) *
                             glm::mat4(glm::vec4(1.3f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.7f, 0.0f, 0.0f),
                                       glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));

@@ -1,0 +1,140 @@
+// pixora-bench: runs the real demo scene under the real frame loop and
+// prints what a frame costs on this machine, then the rate of empty frames
+// (clear only) as the ceiling of the machine.
+//   pixora-bench [--frames N] [--row R]
+// Run from the repository root, with a display (xvfb-run serves). No tracker
+// is asked for; the scene plays from its track files, starting at row R
+// (default 180, in the busiest stretch, with every stream object drawn).
+#include "demo_scene.h"
+#include "frame_stats.h"
+#include "gfx/gfx.h"
+#include "heap_tuning.h"
+#include "input.h"
+#include "music_player.h"
+#include "resman/resman.h"
+#include "sync_timer.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_between(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+bool parse_count(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && value >= low && value <= high;
+}
+
+// Frames that only clear the swapchain: what presenting alone costs here.
+double empty_frames_per_second(Gfx& gfx, long frames)
+{
+    const Clock::time_point start = Clock::now();
+    for (long i = 0; i < frames; ++i) {
+        FrameContext frame = gfx.acquire_frame();
+        if (frame.swapchain_texture) {
+            SDL_GPUColorTargetInfo target{};
+            target.texture = frame.swapchain_texture;
+            target.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
+            target.load_op = SDL_GPU_LOADOP_CLEAR;
+            target.store_op = SDL_GPU_STOREOP_STORE;
+            SDL_EndGPURenderPass(SDL_BeginGPURenderPass(frame.command_buffer, &target, 1, nullptr));
+        }
+        gfx.submit_frame(frame);
+    }
+    return static_cast<double>(frames) / seconds_between(start, Clock::now());
+}
+
+int run(long frames, long start_row, Clock::time_point process_start)
+{
+    Gfx gfx;
+    if (!gfx.init_platform()) {
+        return 1;
+    }
+    gfx.init_gpu();
+    Resman resman(gfx);
+    std::unique_ptr<SyncTimer> timer = create_sync_timer(4, "naytos", nullptr, 0);
+    MusicPlayer music(resman);
+    Input input;
+    DemoScene scene(gfx, resman, timer, music, input);
+    scene.setup();
+    timer->row = static_cast<double>(start_row);
+
+    std::vector<double> cpu;
+    cpu.reserve(static_cast<size_t>(frames));
+    double first_frame = 0.0;
+    Clock::time_point last = Clock::now();
+    const Clock::time_point loop_start = last;
+    FrameContext frame;
+    for (long i = 0; i < frames && !scene.quit; ++i) {
+        const Clock::time_point now = Clock::now();
+        const double dt = seconds_between(last, now);
+        timer->update(dt);
+        const double time = timer->time();
+        frame = gfx.acquire_frame();
+        const Clock::time_point record_start = Clock::now();
+        scene.update(time, dt, frame);
+        scene.render(time, dt, frame);
+        cpu.push_back(seconds_between(record_start, Clock::now()));
+        gfx.submit_frame(frame);
+        if (i == 0) {
+            first_frame = seconds_between(process_start, Clock::now());
+        }
+        last = now;
+    }
+    const FrameStats demo = summarise(cpu, seconds_between(loop_start, Clock::now()));
+    const double ceiling = empty_frames_per_second(gfx, frames);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("frames                 %zu from row %ld, %ux%u\n", cpu.size(), start_row, gfx.swapchain_size[0],
+                gfx.swapchain_size[1]);
+    std::printf("first frame presented  %.3f s after start\n", first_frame);
+    std::printf("demo frame rate        %.1f frames/s\n", demo.frames_per_second);
+    std::printf("empty frame rate       %.1f frames/s (clear only)\n", ceiling);
+    std::printf("update + render CPU    median %.4f ms, 99th percentile %.4f ms\n", demo.median_ms, demo.p99_ms);
+    std::printf("peak memory            %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    gfx.shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point process_start = Clock::now();
+    keep_freed_heap_memory();
+    long frames = 600;
+    long start_row = 180;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool ok = i + 1 < argc && ((option == "--frames" && parse_count(argv[i + 1], 1, 1000000, frames)) ||
+                                         (option == "--row" && parse_count(argv[i + 1], 0, 100000, start_row)));
+        if (!ok) {
+            std::fprintf(stderr, "usage: %s [--frames N] [--row R]\n", argv[0]);
+            return 2;
+        }
+        ++i;
+    }
+    // The measure is of pictures; a machine without a sound card must not stop it.
+    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+    try {
+        return run(frames, start_row, process_start);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
