@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the demo from the repository root.
-# Without a display it runs the real program on a private X server (Xvfb).
+# Sets everything up, builds, and plays the demo from the repository root.
+# Without a display there is nothing to watch it on, so it renders the whole
+# demo offscreen (on a private X server, Xvfb) into a video with its music and
+# a contact sheet, and says where they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,5 +15,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/pixora
 fi
 
-echo "demo: no display here, so pixora runs on a private X server (Xvfb) with Mesa's CPU Vulkan driver"
-exec xvfb-run -a -s "-screen 0 960x480x24 -nolisten tcp" env SDL_VIDEO_DRIVER=x11 build/pixora
+echo "demo: no display here, so the whole demo is rendered offscreen into a video (a few minutes)"
+mkdir -p out
+xvfb-run -a -s "-screen 0 960x480x24 -nolisten tcp" env SDL_VIDEO_DRIVER=x11 \
+  build/pixora-capture --size 1280x720 --video out/pixora.mp4 --contact-sheet out/pixora-contact.png
+echo "demo: watch $root/out/pixora.mp4 (the demo with its music)"
+echo "demo: and see $root/out/pixora-contact.png (frames over the whole demo)"

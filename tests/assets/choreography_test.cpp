@@ -71,6 +71,26 @@ TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)
     EXPECT_EQ(pulse[1].interpolation, Hold);
 }
 
+TEST(ChoreographyText, FormattedKeysParseBackTheSame)
+{
+    const std::vector<ChoreographyTrack> tracks = {
+        {"cam.x", {{0, -2.6f, Smoothstep}, {17, 0.1f, Linear}, {300, 1e-7f, Quadratic}}},
+        {"exit", {{388, 1.0f, Hold}}},
+    };
+    const Choreography again = parse_choreography(format_choreography(tracks));
+    ASSERT_TRUE(again.errors.empty()) << again.errors.front();
+    ASSERT_EQ(again.tracks.size(), tracks.size());
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        EXPECT_EQ(again.tracks[t].name, tracks[t].name);
+        ASSERT_EQ(again.tracks[t].keys.size(), tracks[t].keys.size());
+        for (size_t k = 0; k < tracks[t].keys.size(); ++k) {
+            EXPECT_EQ(again.tracks[t].keys[k].row, tracks[t].keys[k].row);
+            EXPECT_EQ(again.tracks[t].keys[k].value, tracks[t].keys[k].value);
+            EXPECT_EQ(again.tracks[t].keys[k].interpolation, tracks[t].keys[k].interpolation);
+        }
+    }
+}
+
 // The shipped choreography, each track sampled through value_at as the demo does.
 class ShippedChoreography : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -149,4 +150,23 @@ Choreography parse_choreography(const std::string& text)
         }
     }
     return result;
+}
+
+std::string format_choreography(const std::vector<ChoreographyTrack>& tracks)
+{
+    static const char* const NAMES[] = {"hold", "linear", "smoothstep", "quadratic"};
+    std::string text;
+    for (const ChoreographyTrack& track : tracks) {
+        text += "\n# " + track.name + "\n";
+        for (const TrackKey& key : track.keys) {
+            const bool known = key.interpolation >= Hold && key.interpolation <= Quadratic;
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %d %.9g %s", track.name.c_str(), key.row, static_cast<double>(key.value),
+                          known ? NAMES[key.interpolation] : "hold");
+            text += line;
+            // A track file may hold interpolations the demo does not know; they read as 0 there.
+            text += known ? "\n" : "  # the file had interpolation " + std::to_string(key.interpolation) + "\n";
+        }
+    }
+    return text;
 }

@@ -21,4 +21,12 @@ struct Choreography {
     std::vector<std::string> errors; // "<line>: <what>"; empty when the text is sound
 };
 
+// The seven tracks the demo reads, in the order it asks for them.
+inline constexpr const char* DEMO_TRACK_NAMES[] = {"exit",  "phase", "shake_intensity", "uliuli",
+                                                   "cam.y", "cam.x", "luukku_rot"};
+
 Choreography parse_choreography(const std::string& text);
+
+// The tracks as choreography text, one key per line by row, that parses back
+// to the same keys (values written with every digit a float needs).
+std::string format_choreography(const std::vector<ChoreographyTrack>& tracks);

@@ -1,21 +1,56 @@
-// pixora-trackgen: writes the demo's track files from its choreography.
+// pixora-trackgen: writes the demo's track files from its choreography, or
+// prints the track files as choreography text (to carry a tracker's edits back
+// into the choreography).
 //   pixora-trackgen <choreography.txt>
-// Run from the folder that receives the files (the repository root): each track
-// becomes naytos_<name>.track, written through the sync library's own writer.
+//   pixora-trackgen --export
+// Run from the folder that holds the files (the repository root): each track
+// is naytos_<name>.track, read and written through the sync library.
 #include "choreography.h"
 
 #include "sync/device.h"
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <set>
 #include <sstream>
+
+namespace {
+
+int export_tracks()
+{
+    SyncDevice* device = create_sync_device("naytos");
+    if (!device) {
+        std::fprintf(stderr, "cannot create the sync device\n");
+        return 1;
+    }
+    std::vector<ChoreographyTrack> tracks;
+    for (const char* name : DEMO_TRACK_NAMES) {
+        const SyncTrack* track = get_track(device, name);
+        if (!track) {
+            std::fprintf(stderr, "cannot read the track %s\n", name);
+            destroy_sync_device(device);
+            return 1;
+        }
+        tracks.push_back({name, std::vector<TrackKey>(track->keys, track->keys + track->key_count)});
+    }
+    destroy_sync_device(device);
+    std::fputs(format_choreography(tracks).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <choreography.txt>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <choreography.txt>\n       %s --export\n", argv[0], argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--export") {
+        return export_tracks();
     }
     std::ifstream file(argv[1]);
     if (!file) {
@@ -29,8 +64,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s:%s\n", argv[1], error.c_str());
     }
     // A misspelt name would write a file that the demo never reads.
-    static const std::set<std::string> DEMO_TRACKS = {"exit",  "phase", "shake_intensity", "uliuli",
-                                                      "cam.y", "cam.x", "luukku_rot"};
+    const std::set<std::string> DEMO_TRACKS(std::begin(DEMO_TRACK_NAMES), std::end(DEMO_TRACK_NAMES));
     bool known = true;
     for (const ChoreographyTrack& track : choreography.tracks) {
         if (!DEMO_TRACKS.contains(track.name)) {
