@@ -18,6 +18,6 @@ fi
 echo "demo: no display here, so the whole demo is rendered offscreen into a video (a few minutes)"
 mkdir -p out
 xvfb-run -a -s "-screen 0 960x480x24 -nolisten tcp" env SDL_VIDEO_DRIVER=x11 \
-  build/pixora-capture --size 1280x720 --video out/pixora.mp4 --contact-sheet out/pixora-contact.png
+  build/pixora-capture --size 960x540 --video out/pixora.mp4 --contact-sheet out/pixora-contact.png
 echo "demo: watch $root/out/pixora.mp4 (the demo with its music)"
 echo "demo: and see $root/out/pixora-contact.png (frames over the whole demo)"
