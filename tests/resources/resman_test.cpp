@@ -69,6 +69,8 @@ TEST(Resman, ASecondLoadUnderTheSameIdKeepsTheFirstRecord)
     EXPECT_EQ(resman.load_audio(path), id);
     EXPECT_EQ(resman.get_audio(id).length, 40u);
     EXPECT_EQ(resman.get_audio(id).spec.freq, 44100);
+    // Clips live as long as the program; a test's own Resman hands its one back.
+    SDL_free(resman.get_audio(id).data);
     std::filesystem::remove(path);
 }
 
