@@ -1,19 +1,12 @@
 // The asset generator as the build runs it: a second run writes the same bytes.
 #include "support/process.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string contents(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 TEST(AssetGenerator, WritesTheSameBytesOnEveryRun)
 {
@@ -27,7 +20,7 @@ TEST(AssetGenerator, WritesTheSameBytesOnEveryRun)
     for (const auto& entry : std::filesystem::directory_iterator(PIXORA_SOURCE_DIR "/assets")) {
         const auto again = folder / entry.path().filename();
         ASSERT_TRUE(std::filesystem::exists(again)) << again;
-        EXPECT_TRUE(contents(entry.path()) == contents(again)) << entry.path().filename() << " differs";
+        EXPECT_TRUE(testsupport::file_bytes(entry.path()) == testsupport::file_bytes(again)) << entry.path().filename() << " differs";
         ++files;
     }
     EXPECT_EQ(files, 16u);

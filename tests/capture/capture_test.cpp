@@ -5,6 +5,7 @@
 // assets, so the result does not hang on the shipped choreography.
 #include "support/image_diff.h"
 #include "support/process.h"
+#include "support/test_files.h"
 #include "support/tracker_peer.h"
 #include "support/xvfb.h"
 #include "sync/device.h"
@@ -97,11 +98,7 @@ class Capture : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("pixora-capture-test-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "src");
-        fs::create_directory_symlink(fs::path(PIXORA_SOURCE_DIR) / "assets", folder_ / "assets");
-        fs::create_directory_symlink(fs::path(PIXORA_SOURCE_DIR) / "src" / "shader", folder_ / "src" / "shader");
+        folder_ = testsupport::make_run_dir("pixora-capture-test-" + std::to_string(getpid()));
         SyncDevice* device = create_sync_device("naytos");
         ASSERT_NE(device, nullptr);
         for (const TestTrack& track : TRACKS) {
@@ -110,8 +107,7 @@ protected:
             for (const TrackKey& key : track.keys) {
                 ASSERT_EQ(put_key(device->tracks[index], key), 0);
             }
-            // The track file writer takes the folder relative to the working directory.
-            const fs::path file = fs::relative(folder_) / track_file_name("naytos", track.name.c_str());
+            const fs::path file = folder_ / track_file_name("naytos", track.name.c_str());
             ASSERT_EQ(write_track_file(device->tracks[index], file.c_str()), 0) << file;
         }
         destroy_sync_device(device);

@@ -3,6 +3,8 @@
 // files to the end, once driven by a tracker peer on the tracker's port.
 #include "support/image_diff.h"
 #include "support/process.h"
+#include "support/sound.h"
+#include "support/test_files.h"
 #include "support/tracker_peer.h"
 #include "support/xvfb.h"
 
@@ -14,14 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using testsupport::compare_images;
+using testsupport::file_bytes;
+using testsupport::first_sound;
 using testsupport::Process;
 using testsupport::RgbImage;
 using testsupport::TrackerPeer;
@@ -29,33 +31,17 @@ using testsupport::Xvfb;
 
 const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
 
-// A run directory of its own: the shader programs, the assets and the shipped
-// track files, so that a tracker's save cannot touch the repository's files.
-std::filesystem::path make_run_dir(const std::string& name)
+// A run directory with the shipped track files too, so that a tracker's save
+// cannot touch the repository's files.
+std::filesystem::path make_demo_run_dir(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    const fs::path source = PIXORA_SOURCE_DIR;
-    const fs::path root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
-    fs::create_directories(root / "src/shader");
-    for (const auto& entry : fs::directory_iterator(source / "src/shader")) {
-        if (entry.path().extension() == ".spv") {
-            fs::copy_file(entry.path(), root / "src/shader" / entry.path().filename());
-        }
-    }
-    fs::create_directory_symlink(source / "assets", root / "assets");
-    for (const auto& entry : fs::directory_iterator(source)) {
+    const std::filesystem::path root = testsupport::make_run_dir(name);
+    for (const auto& entry : std::filesystem::directory_iterator(PIXORA_SOURCE_DIR)) {
         if (entry.path().filename().string().starts_with("naytos_")) {
-            fs::copy_file(entry.path(), root / entry.path().filename());
+            std::filesystem::copy_file(entry.path(), root / entry.path().filename());
         }
     }
     return root;
-}
-
-std::vector<uint8_t> contents(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Share of a centred box of the picture that is lit.
@@ -71,19 +57,9 @@ double centre_lit(const RgbImage& shot, int half = 40)
     return lit / double(4 * half * half);
 }
 
-// Index of the first sample louder than the quietest step; even, so both channels stay in place.
-size_t first_sound(const int16_t* samples, size_t count)
-{
-    size_t i = 0;
-    while (i < count && std::abs(samples[i]) <= 1) {
-        ++i;
-    }
-    return i & ~size_t{1};
-}
-
 TEST(DemoProgram, PlaysAloneWithItsMusicToTheEndAndExitsByItsTrack)
 {
-    const auto run_dir = make_run_dir("pixora-demo-run");
+    const auto run_dir = make_demo_run_dir("pixora-demo-run");
     const auto audio = run_dir / "audio.raw";
     Xvfb xvfb;
     auto env = xvfb.environment("disk");
@@ -115,7 +91,7 @@ TEST(DemoProgram, PlaysAloneWithItsMusicToTheEndAndExitsByItsTrack)
 
     // What the audio device played is the music: lined up at the first sound,
     // a second of it sample for sample, and nearly all of it in length.
-    const std::vector<uint8_t> played = contents(audio);
+    const std::vector<uint8_t> played = file_bytes(audio);
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
@@ -154,7 +130,7 @@ protected:
 
 TEST_F(TrackerDrivenDemo, PausesSeeksEditsSavesAndEnds)
 {
-    const auto run_dir = make_run_dir("pixora-tracker-run");
+    const auto run_dir = make_demo_run_dir("pixora-tracker-run");
     Process pixora({PIXORA}, xvfb.environment(), run_dir.string());
     ASSERT_TRUE(peer.accept(30s)) << pixora.output();
     const std::vector<std::string> order = {"exit", "phase", "shake_intensity", "uliuli", "cam.y", "cam.x",
@@ -214,7 +190,7 @@ TEST_F(TrackerDrivenDemo, PausesSeeksEditsSavesAndEnds)
     bool saved = false;
     for (int i = 0; i < 50 && !saved; ++i) {
         std::this_thread::sleep_for(100ms);
-        const std::vector<uint8_t> bytes = contents(file);
+        const std::vector<uint8_t> bytes = file_bytes(file);
         const float value = 2.0f;
         std::vector<uint8_t> expected = {1, 0, 0, 0, 0, 0, 0, 0};
         expected.resize(12);

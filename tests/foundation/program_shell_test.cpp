@@ -1,6 +1,7 @@
 // The real build/pixora as a person runs it: in a window on a private X server,
 // with Mesa's CPU Vulkan driver and SDL's dummy audio.
 #include "support/process.h"
+#include "support/test_files.h"
 #include "support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,6 @@ using testsupport::Process;
 using testsupport::Xvfb;
 
 const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
-
-// A run directory holding only the shader programs, for breaking one of them.
-std::filesystem::path copy_of_shaders(const std::string& name)
-{
-    const auto root = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "src/shader");
-    for (const auto& entry : std::filesystem::directory_iterator(PIXORA_SOURCE_DIR "/src/shader")) {
-        if (entry.path().extension() == ".spv") {
-            std::filesystem::copy_file(entry.path(), root / "src/shader" / entry.path().filename());
-        }
-    }
-    return root;
-}
 
 TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
 {
@@ -64,7 +51,7 @@ TEST(ProgramShell, WithoutADisplayLogsAndExitsCleanly)
 
 TEST(ProgramShell, CorruptFragmentProgramEndsWithPipelineMessages)
 {
-    const auto root = copy_of_shaders("pixora-corrupt-shader");
+    const auto root = testsupport::make_run_dir("pixora-corrupt-shader");
     std::ofstream(root / "src/shader/basic.frag.spv", std::ios::binary | std::ios::trunc)
         << std::string("this is not SPIR-V at all, just text of a broken file\n");
     Xvfb xvfb;
@@ -81,7 +68,7 @@ TEST(ProgramShell, CorruptFragmentProgramEndsWithPipelineMessages)
 
 TEST(ProgramShell, MissingShaderFileIsReportedWithoutAbort)
 {
-    const auto root = copy_of_shaders("pixora-missing-shader");
+    const auto root = testsupport::make_run_dir("pixora-missing-shader");
     std::filesystem::remove(root / "src/shader/basic.vert.spv");
     Xvfb xvfb;
     Process pixora({PIXORA}, xvfb.environment(), root.string());

@@ -1,6 +1,7 @@
 // The music player on SDL's disk audio driver, which writes what would be
 // played to a file: the clip's samples must come out, at their own speed.
 #include "music_player.h"
+#include "support/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +76,8 @@ TEST_F(MusicPlayback, TheDemoMusicReachesTheDevice)
     const auto* clip = reinterpret_cast<const int16_t*>(data);
     const size_t clip_samples = length / 2;
     // The device plays silence until the clip is queued: line both up at their first sound.
-    const auto first_sound = [](const int16_t* s, size_t n) {
-        size_t i = 0;
-        while (i < n && std::abs(s[i]) <= 1) {
-            ++i;
-        }
-        return i & ~size_t{1};
-    };
-    const size_t out_start = first_sound(samples.data(), samples.size());
-    const size_t clip_start = first_sound(clip, clip_samples);
+    const size_t out_start = testsupport::first_sound(samples.data(), samples.size());
+    const size_t clip_start = testsupport::first_sound(clip, clip_samples);
     ASSERT_LE(out_start + 44100, samples.size()) << "the music did not come out";
     ASSERT_LE(clip_start + 44100, clip_samples);
     // Half a second from the first sound, sample for sample (a converted device format may round by one step).

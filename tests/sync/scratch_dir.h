@@ -2,6 +2,8 @@
 // lifetime of the object, so track files never land in the repository.
 #pragma once
 
+#include "support/test_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,5 @@ private:
 
 using Bytes = std::vector<uint8_t>;
 
-// The whole file, or an empty vector when it cannot be read.
-Bytes file_bytes(const std::string& path);
+using testsupport::file_bytes;
 void write_file(const std::string& path, const Bytes& bytes);
