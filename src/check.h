@@ -7,20 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define PIXORA_CHECK(cond)                                                                  \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", __FILE__, __LINE__, \
-                         __func__, #cond);                                                  \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define PIXORA_CHECK(cond)                                                                                    \
+    do {                                                                                                      \
+        if (!(cond)) {                                                                                        \
+            std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", __FILE__, __LINE__, __func__, #cond); \
+            std::abort();                                                                                     \
+        }                                                                                                     \
     } while (0)
 
 // Stops the program with a formatted message, for failures that a condition alone does not explain.
-#define PIXORA_FATAL(...)                                            \
-    do {                                                             \
+#define PIXORA_FATAL(...)                                                  \
+    do {                                                                   \
         std::fprintf(stderr, "%s:%d: %s: ", __FILE__, __LINE__, __func__); \
-        std::fprintf(stderr, __VA_ARGS__);                           \
-        std::fputc('\n', stderr);                                    \
-        std::abort();                                                \
+        std::fprintf(stderr, __VA_ARGS__);                                 \
+        std::fputc('\n', stderr);                                          \
+        std::abort();                                                      \
     } while (0)

@@ -41,10 +41,9 @@ void build_phase_objects(TransformManager& transforms, const std::vector<size_t>
     }
 }
 
-DemoScene::DemoScene(Gfx& gfx_, Resman& resman_, std::unique_ptr<SyncTimer>& sync_timer_,
-                     MusicPlayer& music_player_, Input& input_)
-    : transforms(gfx_), resman(resman_), gfx(gfx_), sync_timer(sync_timer_), music_player(music_player_),
-      input(input_)
+DemoScene::DemoScene(Gfx& gfx_, Resman& resman_, std::unique_ptr<SyncTimer>& sync_timer_, MusicPlayer& music_player_,
+                     Input& input_)
+    : transforms(gfx_), resman(resman_), gfx(gfx_), sync_timer(sync_timer_), music_player(music_player_), input(input_)
 {
     scene_motion::perspective_for(projection, 960, 480);
 }
@@ -55,10 +54,10 @@ bool DemoScene::setup()
     texture_yllatys = resman.load_texture("assets/yllatys.png");
     music = resman.load_audio("assets/bass_circus.wav");
     transforms.init();
-    mesh_cube = add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_cube"),
-                                 builtindata::vertex_data_cube);
-    mesh_plane = add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_plane"),
-                                  builtindata::vertex_data_plane);
+    mesh_cube =
+        add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_cube"), builtindata::vertex_data_cube);
+    mesh_plane =
+        add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_plane"), builtindata::vertex_data_plane);
 
     mesh_terrain = gltf_import::load_mesh("assets/forestpaths.glb", "terrain", resman);
     mesh_muki = gltf_import::load_mesh("assets/lomppa-muki.glb", "t\xc3\xb6t", resman);
@@ -90,10 +89,9 @@ bool DemoScene::setup()
 
     meshes_phase20 = {mesh_tuoppi, mesh_floppy, mesh_partykoodaus,
                       gltf_import::load_mesh("assets/assembly.glb", "mesh", resman)};
-    meshes_phase40 = {mesh_ufo, gltf_import::load_mesh("assets/assembly.glb", "mesh", resman), mesh_amiga,
-                      mesh_twister, mesh_lautta};
-    build_phase_objects(transforms, meshes_phase20, greets_meshes, meshes_phase40, objects_phase20,
-                        objects_phase40);
+    meshes_phase40 = {mesh_ufo, gltf_import::load_mesh("assets/assembly.glb", "mesh", resman), mesh_amiga, mesh_twister,
+                      mesh_lautta};
+    build_phase_objects(transforms, meshes_phase20, greets_meshes, meshes_phase40, objects_phase20, objects_phase40);
 
     SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);

@@ -1,8 +1,7 @@
 #include "scene_pass.h"
 
-void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms,
-                       SDL_GPUBuffer* frame_params_buffer, const DrawList& list,
-                       SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target)
+void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
+                       const DrawList& list, SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target)
 {
     SDL_GPUColorTargetInfo color{};
     color.texture = color_target;

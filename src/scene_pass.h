@@ -12,9 +12,8 @@
 // The texture every draw samples.
 inline constexpr const char* DEFAULT_TEXTURE = "assets/default.png";
 
-void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms,
-                       SDL_GPUBuffer* frame_params_buffer, const DrawList& list,
-                       SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target);
+void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
+                       const DrawList& list, SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target);
 
 // Binds the mesh, pushes {slot, 0, 0, 0} for the vertex stage and draws it, indexed when it has indices.
 void draw_mesh(SDL_GPUCommandBuffer* command_buffer, SDL_GPURenderPass* pass, const GpuMesh& mesh, uint32_t slot);

@@ -7,7 +7,7 @@
 glm::mat4 model_matrix(const Transform& t)
 {
     return glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) *
-           glm::scale(glm::mat4(1.0f), glm::vec3(t.scale, t.scale, t.scale));
+        glm::scale(glm::mat4(1.0f), glm::vec3(t.scale, t.scale, t.scale));
 }
 
 TransformManager::TransformManager(Gfx& gfx_) : gfx(gfx_)
@@ -18,10 +18,10 @@ TransformManager::TransformManager(Gfx& gfx_) : gfx(gfx_)
 void TransformManager::init()
 {
     constexpr Uint32 MATRICES = POOL_SIZE * sizeof(glm::mat4);
-    matrix_model_buffer = gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ |
-                                                SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ |
-                                                SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_WRITE,
-                                            MATRICES, "TransformManager::matrix_model_buffer");
+    matrix_model_buffer =
+        gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ |
+                              SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_WRITE,
+                          MATRICES, "TransformManager::matrix_model_buffer");
     matrix_mvp_buffer =
         gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_WRITE,
                           MATRICES, "TransformManager::matrix_mvp_buffer");
@@ -30,8 +30,8 @@ void TransformManager::init()
     used_buffer = gfx.create_buffer(SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ, POOL_SIZE * sizeof(uint32_t),
                                     "TransformManager::used_buffer");
     update_pipeline = create_compute_pipeline("src/shader/transforms_update.comp.spv", 1, "Transform update pipeline");
-    update_used_pipeline = create_compute_pipeline("src/shader/transforms_update_used.comp.spv", 3,
-                                                   "Transform update-used pipeline");
+    update_used_pipeline =
+        create_compute_pipeline("src/shader/transforms_update_used.comp.spv", 3, "Transform update-used pipeline");
 }
 
 SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* path, Uint32 readonly_buffers,

@@ -99,7 +99,8 @@ void BM_value_at(benchmark::State& state)
 BENCHMARK(BM_value_at)->Arg(8)->Arg(1000)->Arg(100000);
 
 // The names in the order the demo asks for them each frame.
-constexpr std::string_view DEMO_NAMES[] = {"exit", "phase", "shake_intensity", "uliuli", "cam.y", "cam.x", "luukku_rot"};
+constexpr std::string_view DEMO_NAMES[] = {"exit",  "phase", "shake_intensity", "uliuli",
+                                           "cam.y", "cam.x", "luukku_rot"};
 
 void BM_timer_values_of_one_frame(benchmark::State& state)
 {

@@ -18,7 +18,6 @@ struct BufferData {
     {
         using T = std::remove_cvref_t<decltype(*std::data(elements))>;
         const size_t count = std::size(elements);
-        return BufferData{static_cast<Uint32>(count * sizeof(T)), static_cast<Uint32>(count),
-                          std::data(elements)};
+        return BufferData{static_cast<Uint32>(count * sizeof(T)), static_cast<Uint32>(count), std::data(elements)};
     }
 };

@@ -32,8 +32,8 @@ void Gfx::upload_buffer(SDL_GPUCopyPass* copy_pass, BufferData data, SDL_GPUBuff
     SDL_ReleaseGPUTransferBuffer(device, transfer);
 }
 
-SDL_GPUBuffer* Gfx::create_buffer_with_data(SDL_GPUCopyPass* copy_pass, SDL_GPUBufferUsageFlags usage,
-                                            BufferData data, std::string_view name)
+SDL_GPUBuffer* Gfx::create_buffer_with_data(SDL_GPUCopyPass* copy_pass, SDL_GPUBufferUsageFlags usage, BufferData data,
+                                            std::string_view name)
 {
     SDL_GPUBuffer* buffer = create_buffer(usage, data.size, name);
     upload_buffer(copy_pass, data, buffer);

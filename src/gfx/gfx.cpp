@@ -25,8 +25,8 @@ bool Gfx::init_platform()
     SDL_SetHint("SDL_RENDER_DRIVER", "software");
     SDL_SetHint("SDL_RENDER_GPU_DEBUG", "1");
     if (!SDL_CreateWindowAndRenderer("pixora", 960, 480,
-                                     SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE,
-                                     &window, &renderer)) {
+                                     SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE, &window,
+                                     &renderer)) {
         SDL_Log("Window and renderer creation failed: %s", SDL_GetError());
         return false;
     }

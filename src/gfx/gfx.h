@@ -34,8 +34,8 @@ public:
 
     SDL_GPUBuffer* create_buffer(SDL_GPUBufferUsageFlags usage, Uint32 size, std::string_view name);
     void upload_buffer(SDL_GPUCopyPass* copy_pass, BufferData data, SDL_GPUBuffer* buffer);
-    SDL_GPUBuffer* create_buffer_with_data(SDL_GPUCopyPass* copy_pass, SDL_GPUBufferUsageFlags usage,
-                                           BufferData data, std::string_view name);
+    SDL_GPUBuffer* create_buffer_with_data(SDL_GPUCopyPass* copy_pass, SDL_GPUBufferUsageFlags usage, BufferData data,
+                                           std::string_view name);
 };
 
 // The stream opened on the default playback device at start-up; held for the whole run.

@@ -68,8 +68,8 @@ std::vector<uint8_t> OffscreenTarget::finish(SDL_GPUCommandBuffer* command_buffe
     PIXORA_CHECK(mapped);
     std::memcpy(rgba.data(), mapped, rgba.size());
     SDL_UnmapGPUTransferBuffer(gfx.device, download);
-    const bool bgra = format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM ||
-                      format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB;
+    const bool bgra =
+        format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM || format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB;
     PIXORA_CHECK(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM ||
                  format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM_SRGB);
     if (bgra) {

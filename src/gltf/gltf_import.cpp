@@ -96,7 +96,7 @@ const char* primitive_problem(const tinygltf::Model& model, const tinygltf::Prim
     for (const std::string* name : {&POSITION, &NORMAL, &TEXCOORD_0}) {
         if (attribute(primitive, *name) < 0) {
             return name == &POSITION ? "a primitive without POSITION"
-                   : name == &NORMAL ? "a primitive without NORMAL"
+                : name == &NORMAL    ? "a primitive without NORMAL"
                                      : "a primitive without TEXCOORD_0";
         }
     }
@@ -193,12 +193,14 @@ std::optional<MeshArrays> read_mesh(const tinygltf::Model& model, const tinygltf
             return std::nullopt;
         }
         // Attributes are read up to the vertex count; longer attribute accessors add nothing.
-        const auto vertex = [&](size_t i) -> Vertex* { return i < vertex_count ? &arrays.vertices[vertex_base + i] : nullptr; };
-        read_accessor<glm::vec3>(model, attribute(primitive, POSITION), [&](size_t i, const glm::vec3& v) {
-            vertex(i)->position = v;
-        });
+        const auto vertex = [&](size_t i) -> Vertex* {
+            return i < vertex_count ? &arrays.vertices[vertex_base + i] : nullptr;
+        };
+        read_accessor<glm::vec3>(model, attribute(primitive, POSITION),
+                                 [&](size_t i, const glm::vec3& v) { vertex(i)->position = v; });
         read_accessor<glm::vec3>(model, attribute(primitive, NORMAL), [&](size_t i, const glm::vec3& v) {
-            if (Vertex* target = vertex(i)) target->normal = v;
+            if (Vertex* target = vertex(i))
+                target->normal = v;
         });
         if (const int colors = attribute(primitive, COLOR_0); colors >= 0) {
             read_accessor<U16x4>(model, colors, [&](size_t i, const U16x4& c) {
@@ -208,7 +210,8 @@ std::optional<MeshArrays> read_mesh(const tinygltf::Model& model, const tinygltf
             });
         }
         read_accessor<glm::vec2>(model, attribute(primitive, TEXCOORD_0), [&](size_t i, const glm::vec2& v) {
-            if (Vertex* target = vertex(i)) target->uv = v;
+            if (Vertex* target = vertex(i))
+                target->uv = v;
         });
         index_base += model.accessors[primitive.indices].count;
         vertex_base += vertex_count;

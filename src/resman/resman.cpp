@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
-Resman::Resman(Gfx& gfx_) : gfx(gfx_) {}
+Resman::Resman(Gfx& gfx_) : gfx(gfx_)
+{
+}
 
 size_t Resman::load_texture(std::string_view path)
 {
@@ -97,10 +99,10 @@ size_t Resman::add_mesh(size_t id, const std::vector<Vertex>& vertices, const st
     }
     SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
-    SDL_GPUBuffer* vertex_buffer = gfx.create_buffer_with_data(copy_pass, SDL_GPU_BUFFERUSAGE_VERTEX,
-                                                               BufferData::of(vertices), "vertex_buffer");
-    SDL_GPUBuffer* index_buffer = gfx.create_buffer_with_data(copy_pass, SDL_GPU_BUFFERUSAGE_INDEX,
-                                                              BufferData::of(indices), "index_buffer");
+    SDL_GPUBuffer* vertex_buffer =
+        gfx.create_buffer_with_data(copy_pass, SDL_GPU_BUFFERUSAGE_VERTEX, BufferData::of(vertices), "vertex_buffer");
+    SDL_GPUBuffer* index_buffer =
+        gfx.create_buffer_with_data(copy_pass, SDL_GPU_BUFFERUSAGE_INDEX, BufferData::of(indices), "index_buffer");
     SDL_EndGPUCopyPass(copy_pass);
     SDL_SubmitGPUCommandBuffer(command_buffer);
     meshes.try_emplace(id, GpuMesh{vertex_buffer, vertices.size(), index_buffer, indices.size()});

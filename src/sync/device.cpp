@@ -39,8 +39,8 @@ void release_track(SyncTrack* track)
 
 bool keeps_byte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '/' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/' ||
+        c == '_';
 }
 
 // Appends text to buffer (holding length characters) without passing NAME_MAX_LENGTH.
@@ -56,7 +56,7 @@ size_t append_cut(char* buffer, size_t length, const char* text)
 uint32_t read_le32(const unsigned char* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 void write_le32(unsigned char* bytes, uint32_t word)

@@ -38,8 +38,8 @@ struct PlayerCallbacks {
 };
 
 struct SyncDevice {
-    char* base;                 // escaped base name, prefix of every track file name
-    SyncTrack** tracks;         // in creation order; the index is the track's id towards the tracker
+    char* base;         // escaped base name, prefix of every track file name
+    SyncTrack** tracks; // in creation order; the index is the track's id towards the tracker
     size_t track_count;
     int32_t last_sent_row;      // last row reported to the tracker, -1 at first
     TrackerTransport transport; // set while a connection is attached

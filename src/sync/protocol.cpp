@@ -50,7 +50,7 @@ bool recv_be32(SyncDevice* device, uint32_t* word)
         return false;
     }
     *word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-            static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+        static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
     return true;
 }
 
@@ -161,8 +161,8 @@ int attach_transport(SyncDevice* device, TrackerTransport transport, void* ctxt)
 int greet_tracker(SyncDevice* device)
 {
     char reply[sizeof SERVER_GREETING - 1];
-    if (!send_field(device, CLIENT_GREETING, sizeof CLIENT_GREETING - 1) ||
-        !recv_field(device, reply, sizeof reply) || std::memcmp(reply, SERVER_GREETING, sizeof reply) != 0) {
+    if (!send_field(device, CLIENT_GREETING, sizeof CLIENT_GREETING - 1) || !recv_field(device, reply, sizeof reply) ||
+        std::memcmp(reply, SERVER_GREETING, sizeof reply) != 0) {
         drop_connection(device);
         return -1;
     }

@@ -20,7 +20,8 @@ TEST(AssetGenerator, WritesTheSameBytesOnEveryRun)
     for (const auto& entry : std::filesystem::directory_iterator(PIXORA_SOURCE_DIR "/assets")) {
         const auto again = folder / entry.path().filename();
         ASSERT_TRUE(std::filesystem::exists(again)) << again;
-        EXPECT_TRUE(testsupport::file_bytes(entry.path()) == testsupport::file_bytes(again)) << entry.path().filename() << " differs";
+        EXPECT_TRUE(testsupport::file_bytes(entry.path()) == testsupport::file_bytes(again))
+            << entry.path().filename() << " differs";
         ++files;
     }
     EXPECT_EQ(files, 16u);

@@ -46,8 +46,8 @@ gltf_import::MeshArrays read_checked(const tinygltf::Model& model, const tinyglt
 gltf_import::MeshArrays read_named(const std::string& file, const std::string& name)
 {
     const tinygltf::Model model = load(file);
-    const auto mesh = std::find_if(model.meshes.begin(), model.meshes.end(),
-                                   [&](const tinygltf::Mesh& m) { return m.name == name; });
+    const auto mesh =
+        std::find_if(model.meshes.begin(), model.meshes.end(), [&](const tinygltf::Mesh& m) { return m.name == name; });
     EXPECT_NE(mesh, model.meshes.end()) << file << " has no mesh \"" << name << "\"";
     return mesh == model.meshes.end() ? gltf_import::MeshArrays{} : read_checked(model, *mesh, file);
 }
@@ -109,7 +109,8 @@ TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
     EXPECT_LT(body.min.z, 0.0f);
     EXPECT_GT(body.max.z, 0.0f);
     // Under the machine the room is only floor, and its top meets the bottom of the body.
-    const Extent under = extent_of(room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f; });
+    const Extent under =
+        extent_of(room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f; });
     EXPECT_NEAR(under.max.z, body.min.z, 0.02f);
     // Open towards -y: in front of the machine, past the side walls, nothing stands above the floor.
     const Extent front = extent_of(room, [](const glm::vec3& p) { return p.y < -1.6f; });

@@ -235,9 +235,9 @@ TEST_F(Capture, MistakesExitWithAMessage)
     };
     for (const Case& c : cases) {
         ExitStatus status;
-        const std::string output =
-            capture(c.arguments, status, c.path.empty() ? std::map<std::string, std::string>{}
-                                                         : std::map<std::string, std::string>{{"PATH", c.path}});
+        const std::string output = capture(c.arguments, status,
+                                           c.path.empty() ? std::map<std::string, std::string>{}
+                                                          : std::map<std::string, std::string>{{"PATH", c.path}});
         EXPECT_TRUE(status.exited) << c.message;
         EXPECT_EQ(status.code, c.code) << c.message << "\n" << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;

@@ -95,8 +95,8 @@ TEST(DemoProgram, PlaysAloneWithItsMusicToTheEndAndExitsByItsTrack)
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_TRUE(SDL_LoadWAV((std::string(PIXORA_SOURCE_DIR) + "/assets/bass_circus.wav").c_str(), &spec, &data,
-                            &length));
+    ASSERT_TRUE(
+        SDL_LoadWAV((std::string(PIXORA_SOURCE_DIR) + "/assets/bass_circus.wav").c_str(), &spec, &data, &length));
     const auto* clip = reinterpret_cast<const int16_t*>(data);
     const auto* out = reinterpret_cast<const int16_t*>(played.data());
     const size_t clip_count = length / 2;
@@ -133,8 +133,8 @@ TEST_F(TrackerDrivenDemo, PausesSeeksEditsSavesAndEnds)
     const auto run_dir = make_demo_run_dir("pixora-tracker-run");
     Process pixora({PIXORA}, xvfb.environment(), run_dir.string());
     ASSERT_TRUE(peer.accept(30s)) << pixora.output();
-    const std::vector<std::string> order = {"exit", "phase", "shake_intensity", "uliuli", "cam.y", "cam.x",
-                                            "luukku_rot"};
+    const std::vector<std::string> order = {"exit",  "phase", "shake_intensity", "uliuli",
+                                            "cam.y", "cam.x", "luukku_rot"};
     EXPECT_EQ(peer.wait_for_requests(7, 30s), order);
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
 
@@ -177,8 +177,7 @@ TEST_F(TrackerDrivenDemo, PausesSeeksEditsSavesAndEnds)
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(peer.reported_rows().size(), reported_while_playing);
     peer.pause(false);
-    for (int i = 0; i < 50 && peer.reported_rows(100ms).size() == reported_while_playing; ++i) {
-    }
+    for (int i = 0; i < 50 && peer.reported_rows(100ms).size() == reported_while_playing; ++i) { }
     const std::vector<int32_t>& rows = peer.reported_rows();
     ASSERT_GT(rows.size(), reported_while_playing) << pixora.output();
     EXPECT_GE(rows[reported_while_playing], 100);

@@ -60,9 +60,17 @@ TEST(BuildPhaseObjects, GreetingsStandAtEveryThirdPlaceFromTheEnd)
     };
     const Case cases[] = {
         {3,
-         {{58, {58, PARTY}}, {59, {66, 102}}, {60, {59, ASSEMBLY}}, {61, {60, TUOPPI}}, {62, {65, 101}},
-          {63, {61, FLOPPY}}, {64, {62, PARTY}}, {65, {64, 100}}, {66, {63, ASSEMBLY}}}},
-        {32, {{0, {0, TUOPPI}}, {1, {95, 131}}, {2, {1, FLOPPY}}, {3, {2, PARTY}}, {4, {94, 130}}, {95, {63, ASSEMBLY}}}},
+         {{58, {58, PARTY}},
+          {59, {66, 102}},
+          {60, {59, ASSEMBLY}},
+          {61, {60, TUOPPI}},
+          {62, {65, 101}},
+          {63, {61, FLOPPY}},
+          {64, {62, PARTY}},
+          {65, {64, 100}},
+          {66, {63, ASSEMBLY}}}},
+        {32,
+         {{0, {0, TUOPPI}}, {1, {95, 131}}, {2, {1, FLOPPY}}, {3, {2, PARTY}}, {4, {94, 130}}, {95, {63, ASSEMBLY}}}},
     };
     for (const Case& c : cases) {
         const Lists lists(c.greets);

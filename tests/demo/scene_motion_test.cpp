@@ -42,8 +42,9 @@ TEST(ExitRule, OnlyExactlyOneOrEscapeEnds)
         bool ends;
     };
     const Case cases[] = {
-        {0.999f, false, false}, {1.0f, false, true}, {2.0f, false, false},
-        {std::numeric_limits<float>::quiet_NaN(), false, false}, {0.0f, true, true},
+        {0.999f, false, false}, {1.0f, false, true},
+        {2.0f, false, false},   {std::numeric_limits<float>::quiet_NaN(), false, false},
+        {0.0f, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exit_requested(c.exit, c.escape), c.ends) << "exit " << c.exit << " escape " << c.escape;
@@ -78,7 +79,8 @@ TEST(WashingMachine, DoorFollowsTheBody)
     EXPECT_EQ(closed.rotation, glm::identity<glm::quat>());
 
     const glm::vec3 shaken = body_position(0.1, 1.0f);
-    expect_near(shaken, {static_cast<float>(std::sin(2.6) * 0.2), 0.0f, static_cast<float>(std::fabs(std::sin(1.6) * 0.6))});
+    expect_near(shaken,
+                {static_cast<float>(std::sin(2.6) * 0.2), 0.0f, static_cast<float>(std::fabs(std::sin(1.6) * 0.6))});
     EXPECT_GE(shaken.z, 0.0f);
     const Transform open = door_transform(shaken, 1.0f);
     expect_near(open.position, DOOR_HINGE + shaken);

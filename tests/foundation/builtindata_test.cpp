@@ -52,13 +52,20 @@ TEST(BuiltinShapes, CubeCornersKeepTheirColourAndTrianglesFaceOutwards)
         const glm::vec3 p = cube[i].position;
         // Corner colours follow the table: red (-,+,-), blue (+,-,-), green (-,-,-) and so on.
         const glm::vec3 expected_colour = [&] {
-            if (p == glm::vec3(-0.5f, 0.5f, -0.5f)) return glm::vec3(1, 0, 0);
-            if (p == glm::vec3(0.5f, -0.5f, -0.5f)) return glm::vec3(0, 0, 1);
-            if (p == glm::vec3(-0.5f, -0.5f, -0.5f)) return glm::vec3(0, 1, 0);
-            if (p == glm::vec3(0.5f, 0.5f, -0.5f)) return glm::vec3(1, 1, 0);
-            if (p == glm::vec3(-0.5f, 0.5f, 0.5f)) return glm::vec3(1, 1, 1);
-            if (p == glm::vec3(-0.5f, -0.5f, 0.5f)) return glm::vec3(0, 1, 1);
-            if (p == glm::vec3(0.5f, 0.5f, 0.5f)) return glm::vec3(0, 0, 0);
+            if (p == glm::vec3(-0.5f, 0.5f, -0.5f))
+                return glm::vec3(1, 0, 0);
+            if (p == glm::vec3(0.5f, -0.5f, -0.5f))
+                return glm::vec3(0, 0, 1);
+            if (p == glm::vec3(-0.5f, -0.5f, -0.5f))
+                return glm::vec3(0, 1, 0);
+            if (p == glm::vec3(0.5f, 0.5f, -0.5f))
+                return glm::vec3(1, 1, 0);
+            if (p == glm::vec3(-0.5f, 0.5f, 0.5f))
+                return glm::vec3(1, 1, 1);
+            if (p == glm::vec3(-0.5f, -0.5f, 0.5f))
+                return glm::vec3(0, 1, 1);
+            if (p == glm::vec3(0.5f, 0.5f, 0.5f))
+                return glm::vec3(0, 0, 0);
             return glm::vec3(1, 0, 1);
         }();
         EXPECT_EQ(cube[i].color, expected_colour) << "vertex " << i;

@@ -25,8 +25,11 @@ struct Primitive {
 
 inline Primitive triangle()
 {
-    return Primitive{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
-                     {{0, 0}, {1, 0}, {0, 1}}, {}, {0, 1, 2}};
+    return Primitive{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                     {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+                     {{0, 0}, {1, 0}, {0, 1}},
+                     {},
+                     {0, 1, 2}};
 }
 
 inline Primitive quad()
@@ -77,10 +80,14 @@ inline void add_mesh(tinygltf::Model& model, const std::string& name, const std:
     for (const Primitive& p : primitives) {
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        primitive.indices = add_accessor(model, p.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
-        primitive.attributes["POSITION"] = add_accessor(model, p.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-        primitive.attributes["NORMAL"] = add_accessor(model, p.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-        primitive.attributes["TEXCOORD_0"] = add_accessor(model, p.uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+        primitive.indices =
+            add_accessor(model, p.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR);
+        primitive.attributes["POSITION"] =
+            add_accessor(model, p.positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["NORMAL"] =
+            add_accessor(model, p.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+        primitive.attributes["TEXCOORD_0"] =
+            add_accessor(model, p.uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
         if (!p.colors.empty()) {
             primitive.attributes["COLOR_0"] =
                 add_accessor(model, p.colors, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, true);

@@ -74,7 +74,8 @@ TEST(GltfImport, AccessorsSharingAViewReadTheirOwnBytes)
     tinygltf::Model model = model_of("shared", {p});
     tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
     tinygltf::Accessor& normals = model.accessors[primitive.attributes["NORMAL"]];
-    tinygltf::BufferView& position_view = model.bufferViews[model.accessors[primitive.attributes["POSITION"]].bufferView];
+    tinygltf::BufferView& position_view =
+        model.bufferViews[model.accessors[primitive.attributes["POSITION"]].bufferView];
     const tinygltf::BufferView& normal_view = model.bufferViews[normals.bufferView];
     ASSERT_EQ(normal_view.byteOffset, position_view.byteOffset + 96);
     position_view.byteLength = 192;

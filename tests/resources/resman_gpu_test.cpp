@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -22,7 +22,8 @@ std::string temp_path(const std::string& name)
 }
 
 // Copies a buffer or texture back to the CPU through a download transfer buffer.
-std::vector<uint8_t> download(Gfx& gfx, Uint32 size, const std::function<void(SDL_GPUCopyPass*, SDL_GPUTransferBuffer*)>& copy)
+std::vector<uint8_t> download(Gfx& gfx, Uint32 size,
+                              const std::function<void(SDL_GPUCopyPass*, SDL_GPUTransferBuffer*)>& copy)
 {
     const SDL_GPUTransferBufferCreateInfo info{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, size, 0};
     SDL_GPUTransferBuffer* transfer = SDL_CreateGPUTransferBuffer(gfx.device, &info);

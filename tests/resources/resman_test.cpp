@@ -86,7 +86,10 @@ TEST(ResmanDeathTest, FatalChecksQuoteTheirConditionAndNameTheSource)
     const Case cases[] = {
         {"missing sound", [](Resman& r) { r.load_audio("assets/no-such-sound.wav"); },
          "src/resman/resman.cpp.*Assertion `loaded' failed"},
-        {"index count", [](Resman& r) { r.add_mesh(1, std::vector<Vertex>(3), {0, 1, 2, 0}); },
+        {"index count",
+         [](Resman& r) {
+             r.add_mesh(1, std::vector<Vertex>(3), {0, 1, 2, 0});
+         },
          "src/resman/resman.cpp.*indices.size\\(\\) % 3 == 0"},
         {"texture", [](Resman& r) { r.get_texture(5); }, "src/resman/resman.cpp.*found != textures.end\\(\\)"},
         {"sound", [](Resman& r) { r.get_audio(5); }, "src/resman/resman.cpp.*found != audios.end\\(\\)"},

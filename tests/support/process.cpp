@@ -47,8 +47,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 } // namespace
 
-Process::Process(std::vector<std::string> argv, std::map<std::string, std::string> env,
-                 std::string working_directory)
+Process::Process(std::vector<std::string> argv, std::map<std::string, std::string> env, std::string working_directory)
 {
     char path_template[] = "/tmp/pixora-test-output-XXXXXX";
     const int fd = mkstemp(path_template);

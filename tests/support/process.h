@@ -12,9 +12,9 @@
 namespace testsupport {
 
 struct ExitStatus {
-    bool exited = false;   // ended by itself (exit or return from main)
-    int code = -1;         // its exit code when exited
-    int signal = 0;        // the signal that ended it otherwise
+    bool exited = false; // ended by itself (exit or return from main)
+    int code = -1;       // its exit code when exited
+    int signal = 0;      // the signal that ended it otherwise
 };
 
 class Process {

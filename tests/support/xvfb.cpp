@@ -64,8 +64,8 @@ bool Xvfb::wait_for_window(const std::string& name, std::chrono::milliseconds ti
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         ExitStatus status;
-        const std::string out = run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"},
-                                            &status, {{"DISPLAY", display_}});
+        const std::string out = run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, &status,
+                                            {{"DISPLAY", display_}});
         if (status.exited && status.code == 0 && !out.empty()) {
             return true;
         }
@@ -77,15 +77,16 @@ bool Xvfb::wait_for_window(const std::string& name, std::chrono::milliseconds ti
 bool Xvfb::press_key(const std::string& window_name, const std::string& key) const
 {
     ExitStatus status;
-    run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + window_name + "$", "windowfocus", "--sync",
-                 "key", key},
-                &status, {{"DISPLAY", display_}}, std::chrono::seconds(20));
+    run_command(
+        {"xdotool", "search", "--onlyvisible", "--name", "^" + window_name + "$", "windowfocus", "--sync", "key", key},
+        &status, {{"DISPLAY", display_}}, std::chrono::seconds(20));
     return status.exited && status.code == 0;
 }
 
 RgbImage Xvfb::screenshot() const
 {
-    const std::string path = std::filesystem::temp_directory_path() / ("pixora-shot-" + std::to_string(getpid()) + ".xwd");
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("pixora-shot-" + std::to_string(getpid()) + ".xwd");
     ExitStatus status;
     run_command({"xwd", "-root", "-silent", "-display", display_, "-out", path}, &status);
     std::ifstream file(path, std::ios::binary);

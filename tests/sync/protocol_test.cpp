@@ -179,8 +179,8 @@ TEST(TrackerConnection, WrongGreetingReplyDropsTheConnectionAndKeepsKeys)
         const char* reply;
         bool close_after;
     };
-    for (const Case c : {Case{"hello, demo?", false}, Case{"HELLO, DEMO!", false}, Case{"hello", true},
-                         Case{"", true}}) {
+    for (const Case c :
+         {Case{"hello, demo?", false}, Case{"HELLO, DEMO!", false}, Case{"hello", true}, Case{"", true}}) {
         SCOPED_TRACE(c.reply);
         ScratchDir scratch;
         write_file("naytos_cam.x.track", EXAMPLE_FILE);
@@ -221,8 +221,9 @@ TEST_F(Protocol, PutKeyExample)
 
 TEST_F(Protocol, KeyEditsApplyInArrivalOrder)
 {
-    tracker.deliver(device, put_bytes(1, 16, 1.0f, 1) + put_bytes(1, 16, 2.0f, 0) + put_bytes(1, 20, 3.0f, 3) +
-                 put_bytes(0, -5, -1.5f, 2) + remove_bytes(1, 20) + put_bytes(1, 4, 0.5f, 3));
+    tracker.deliver(device,
+                    put_bytes(1, 16, 1.0f, 1) + put_bytes(1, 16, 2.0f, 0) + put_bytes(1, 20, 3.0f, 3) +
+                        put_bytes(0, -5, -1.5f, 2) + remove_bytes(1, 20) + put_bytes(1, 4, 0.5f, 3));
     EXPECT_EQ(update(0), 0);
     EXPECT_EQ(keys_of(track("b")), "4:0.500000:3 16:2.000000:0 ");
     EXPECT_EQ(keys_of(track("a")), "-5:-1.500000:2 ");
@@ -311,7 +312,8 @@ TEST_F(Protocol, SaveAllWritesTheFilesAndIgnoresAFailedSave)
     get_track(device, "cam.x");
     tracker.receive(request_bytes("x/y").size() + request_bytes("cam.x").size());
     write_file("naytos_x", {1});
-    tracker.deliver(device, put_bytes(3, 16, -2.5f, 0) + put_bytes(3, 0, 1.0f, 1) + put_bytes(0, 1, 1.0f, 0) + Bytes{0x05});
+    tracker.deliver(device,
+                    put_bytes(3, 16, -2.5f, 0) + put_bytes(3, 0, 1.0f, 1) + put_bytes(0, 1, 1.0f, 0) + Bytes{0x05});
     EXPECT_EQ(update(0), 0);
     EXPECT_NE(device->ctxt, nullptr);
     EXPECT_EQ(file_bytes("naytos_a.track").size(), 13u);

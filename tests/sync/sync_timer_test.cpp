@@ -78,7 +78,7 @@ TEST_F(TimerWithTracker, SeekWorksPlayingOrPaused)
 
 TEST_F(TimerWithTracker, FractionalRowIsHandedOnWholeAndInterpolatedAsIs)
 {
-    tracker.deliver(timer->device, {0x00, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 1,              // row 7, 0.0, Linear
+    tracker.deliver(timer->device, {0x00, 0, 0, 0, 0, 0, 0, 0, 7, 0,    0,    0,    0,    1,   // row 7, 0.0, Linear
                                     0x00, 0, 0, 0, 0, 0, 0, 0, 8, 0x40, 0x80, 0x00, 0x00, 0}); // row 8, 4.0
     timer->row = 7.75;
     ASSERT_EQ(timer->update(0.0), 0);

@@ -31,9 +31,9 @@ protected:
     }
 };
 
-const Bytes EXAMPLE_FILE = {0x02, 0x00, 0x00, 0x00,                                     // count
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x01,        // 0, 1.0, Linear
-                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0xC0, 0x00};       // 16, -2.5, Hold
+const Bytes EXAMPLE_FILE = {0x02, 0x00, 0x00, 0x00,                                // count
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x01,  // 0, 1.0, Linear
+                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0xC0, 0x00}; // 16, -2.5, Hold
 
 void expect_example_keys(const SyncTrack* track)
 {
@@ -94,10 +94,7 @@ TEST_F(TrackFiles, TrackIsReadOnlyWhenFirstAskedFor)
 TEST(TrackFileNames, Escaping)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"cam.x", "cam.x"},
-        {"shake intensity", "shake-20intensity"},
-        {"a:b", "a-3Ab"},
-        {"dir/x_y", "dir/x_y"},
+        {"cam.x", "cam.x"},         {"shake intensity", "shake-20intensity"}, {"a:b", "a-3Ab"}, {"dir/x_y", "dir/x_y"},
         {"\xff\x01-", "-FF-01-2D"},
     };
     for (const auto& [text, escaped] : cases) {
@@ -109,7 +106,7 @@ TEST(TrackFileNames, LongTextIsCutAtAWholeCharacterOrEscape)
 {
     const std::pair<std::string, std::string> cases[] = {
         {std::string(300, 'a'), std::string(259, 'a')},
-        {std::string(256, 'a') + " z", std::string(256, 'a') + "-20"},  // the escape just fits
+        {std::string(256, 'a') + " z", std::string(256, 'a') + "-20"}, // the escape just fits
         {std::string(257, 'a') + " z", std::string(257, 'a')},         // it does not: the rest is dropped
         {std::string(258, 'a') + "b z", std::string(259, 'a').replace(258, 1, "b")},
     };
@@ -251,9 +248,9 @@ TEST_F(TrackFiles, RefusedFileLeavesExistingKeysAlone)
 
 TEST_F(TrackFiles, UnknownInterpolationBytesAreKept)
 {
-    write_file("naytos_odd.track", {3, 0, 0, 0,                          //
-                                    0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0x80,  // 0, 1.0, byte 0x80
-                                    4, 0, 0, 0, 0, 0, 0x00, 0x40, 0x07,  // 4, 2.0, byte 7
+    write_file("naytos_odd.track", {3, 0, 0, 0,                         //
+                                    0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0x80, // 0, 1.0, byte 0x80
+                                    4, 0, 0, 0, 0, 0, 0x00, 0x40, 0x07, // 4, 2.0, byte 7
                                     8, 0, 0, 0, 0, 0, 0x40, 0x40, 0x01});
     const SyncTrack* track = get_track(device, "odd");
     ASSERT_EQ(track->key_count, 3);

@@ -64,10 +64,10 @@ TEST(SyncTrack, InterpolationsBetweenTwoKeys)
         double expected;
     };
     const Case cases[] = {
-        {Linear, 11.0, 1.5},     {Linear, 12.0, 2.0},     {Linear, 9.99, 1.0},    {Linear, 14.5, 3.0},
-        {Linear, 13.999, 2.9995}, {Linear, 14.0, 3.0},    {Linear, 10.0, 1.0},    {Smoothstep, 11.0, 1.3125},
-        {Smoothstep, 12.0, 2.0}, {Quadratic, 11.0, 1.125}, {Quadratic, 12.0, 1.5}, {Hold, 10.0, 1.0},
-        {Hold, 13.999, 1.0},     {Hold, 14.0, 3.0},       {Hold, -1e9, 1.0},      {Quadratic, 1e12, 3.0},
+        {Linear, 11.0, 1.5},      {Linear, 12.0, 2.0},      {Linear, 9.99, 1.0},    {Linear, 14.5, 3.0},
+        {Linear, 13.999, 2.9995}, {Linear, 14.0, 3.0},      {Linear, 10.0, 1.0},    {Smoothstep, 11.0, 1.3125},
+        {Smoothstep, 12.0, 2.0},  {Quadratic, 11.0, 1.125}, {Quadratic, 12.0, 1.5}, {Hold, 10.0, 1.0},
+        {Hold, 13.999, 1.0},      {Hold, 14.0, 3.0},        {Hold, -1e9, 1.0},      {Quadratic, 1e12, 3.0},
     };
     for (const Case& c : cases) {
         const OwnedTrack t{{10, 1.0f, c.interpolation}, {14, 3.0f, Hold}};

@@ -121,8 +121,9 @@ int main(int argc, char** argv)
     long start_row = 180;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        const bool ok = i + 1 < argc && ((option == "--frames" && parse_count(argv[i + 1], 1, 1000000, frames)) ||
-                                         (option == "--row" && parse_count(argv[i + 1], 0, 100000, start_row)));
+        const bool ok = i + 1 < argc &&
+            ((option == "--frames" && parse_count(argv[i + 1], 1, 1000000, frames)) ||
+             (option == "--row" && parse_count(argv[i + 1], 0, 100000, start_row)));
         if (!ok) {
             std::fprintf(stderr, "usage: %s [--frames N] [--row R]\n", argv[0]);
             return 2;

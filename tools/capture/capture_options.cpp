@@ -37,8 +37,7 @@ bool parse_number(const std::string& text, T& value)
 bool parse_pair(const std::string& text, uint32_t& first, uint32_t& second)
 {
     const size_t x = text.find('x');
-    return x != std::string::npos && parse_number(text.substr(0, x), first) &&
-           parse_number(text.substr(x + 1), second);
+    return x != std::string::npos && parse_number(text.substr(0, x), first) && parse_number(text.substr(x + 1), second);
 }
 
 // "12.5s" in seconds or "200r" in rows of the demo's clock.
@@ -68,8 +67,8 @@ std::optional<CaptureOptions> parse_capture_options(const std::vector<std::strin
             options.help = true;
             continue;
         }
-        static const char* const WITH_VALUE[] = {"--rate", "--size", "--video", "--at", "--frames",
-                                                 "--contact-sheet", "--grid", "--duration"};
+        static const char* const WITH_VALUE[] = {"--rate",   "--size",          "--video", "--at",
+                                                 "--frames", "--contact-sheet", "--grid",  "--duration"};
         if (std::find(std::begin(WITH_VALUE), std::end(WITH_VALUE), option) == std::end(WITH_VALUE)) {
             error = "unknown option '" + option + "'";
             return std::nullopt;
@@ -84,8 +83,7 @@ std::optional<CaptureOptions> parse_capture_options(const std::vector<std::strin
             ok = parse_number(value, options.rate) && options.rate >= 1 && options.rate <= 240;
         } else if (option == "--size") {
             ok = parse_pair(value, options.width, options.height) && options.width >= 16 && options.height >= 16 &&
-                 options.width <= 8192 && options.height <= 8192 && options.width % 2 == 0 &&
-                 options.height % 2 == 0;
+                options.width <= 8192 && options.height <= 8192 && options.width % 2 == 0 && options.height % 2 == 0;
         } else if (option == "--video") {
             options.video = value;
             ok = !value.empty();
@@ -101,12 +99,12 @@ std::optional<CaptureOptions> parse_capture_options(const std::vector<std::strin
             ok = !value.empty();
         } else if (option == "--grid") {
             ok = parse_pair(value, options.sheet_columns, options.sheet_rows) && options.sheet_columns >= 1 &&
-                 options.sheet_rows >= 1 && options.sheet_columns <= 400 && options.sheet_rows <= 400 &&
-                 options.sheet_columns * options.sheet_rows <= 400;
+                options.sheet_rows >= 1 && options.sheet_columns <= 400 && options.sheet_rows <= 400 &&
+                options.sheet_columns * options.sheet_rows <= 400;
         } else if (option == "--duration") {
             // Up to a day, so counting the frames always ends.
-            ok = parse_number(value, options.max_seconds) && options.max_seconds > 0.0 &&
-                 options.max_seconds <= 86400.0;
+            ok =
+                parse_number(value, options.max_seconds) && options.max_seconds > 0.0 && options.max_seconds <= 86400.0;
         }
         if (!ok) {
             error = "bad value '" + value + "' for " + option;

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CaptureMoment {
-    double seconds; // the demo time of the frame
+    double seconds;    // the demo time of the frame
     std::string label; // as written on the command line, for the file name
 };
 
@@ -16,10 +16,10 @@ struct CaptureOptions {
     uint32_t rate = 60;
     uint32_t width = 1920;
     uint32_t height = 1080;
-    std::string video;                    // empty: no video
-    std::vector<CaptureMoment> moments;   // --at: single frames as PNG
-    std::string frames_folder = "out";    // where the --at frames go
-    std::string contact_sheet;            // empty: none
+    std::string video;                  // empty: no video
+    std::vector<CaptureMoment> moments; // --at: single frames as PNG
+    std::string frames_folder = "out";  // where the --at frames go
+    std::string contact_sheet;          // empty: none
     uint32_t sheet_columns = 6;
     uint32_t sheet_rows = 5;
     double max_seconds = 0.0; // 0: until the "exit" track ends the demo

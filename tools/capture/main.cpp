@@ -10,8 +10,8 @@
 #include "video_pipe.h"
 
 #include "demo_scene.h"
-#include "heap_tuning.h"
 #include "gfx/offscreen.h"
+#include "heap_tuning.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
@@ -117,29 +117,29 @@ int run(const std::vector<std::string>& arguments)
     if (video) {
         ffmpeg = VideoPipe::find_ffmpeg();
         if (ffmpeg.empty()) {
-            std::fprintf(stderr, "pixora-capture: the video needs ffmpeg, which is not installed. Install it with\n"
-                                 "  sudo apt-get install ffmpeg\n"
-                                 "or ask for stills only (--at, --contact-sheet).\n");
+            std::fprintf(stderr,
+                         "pixora-capture: the video needs ffmpeg, which is not installed. Install it with\n"
+                         "  sudo apt-get install ffmpeg\n"
+                         "or ask for stills only (--at, --contact-sheet).\n");
             return 1;
         }
     }
     if (!std::filesystem::is_regular_file(MUSIC_FILE)) {
-        std::fprintf(stderr, "pixora-capture: %s is missing: run from the repository root after a build\n",
-                     MUSIC_FILE);
+        std::fprintf(stderr, "pixora-capture: %s is missing: run from the repository root after a build\n", MUSIC_FILE);
         return 1;
     }
     if ((video && !make_folder(std::filesystem::path(options.video).parent_path())) ||
         (!options.moments.empty() && !make_folder(options.frames_folder)) ||
-        (!options.contact_sheet.empty() &&
-         !make_folder(std::filesystem::path(options.contact_sheet).parent_path()))) {
+        (!options.contact_sheet.empty() && !make_folder(std::filesystem::path(options.contact_sheet).parent_path()))) {
         return 1;
     }
 
     std::unique_ptr<SyncTimer> timer = create_sync_timer(ROWS_PER_SECOND, "naytos", nullptr, 0);
     const std::optional<uint64_t> frames = count_frames(*timer, options.rate, options.max_seconds);
     if (!frames) {
-        std::fprintf(stderr, "pixora-capture: the \"exit\" track never reaches 1.0, so the demo never ends.\n"
-                             "Are the naytos_*.track files in the working directory? --duration sets a length.\n");
+        std::fprintf(stderr,
+                     "pixora-capture: the \"exit\" track never reaches 1.0, so the demo never ends.\n"
+                     "Are the naytos_*.track files in the working directory? --duration sets a length.\n");
         return 1;
     }
     const double demo_seconds = static_cast<double>(*frames) / options.rate;
@@ -214,8 +214,8 @@ int run(const std::vector<std::string>& arguments)
     progress.finish();
     gfx.shutdown();
 
-    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(*frames),
-                options.rate, demo_seconds);
+    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(*frames), options.rate,
+                demo_seconds);
     for (const std::string& path : written) {
         std::printf("wrote %s\n", path.c_str());
     }

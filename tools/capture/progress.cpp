@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-Progress::Progress(uint64_t total) : total_(total), start_(std::chrono::steady_clock::now()), last_draw_(start_) {}
+Progress::Progress(uint64_t total) : total_(total), start_(std::chrono::steady_clock::now()), last_draw_(start_)
+{
+}
 
 void Progress::update(uint64_t done)
 {
@@ -20,9 +22,8 @@ void Progress::update(uint64_t done)
     const int filled = total_ > 0 ? static_cast<int>(WIDTH * done / total_) : WIDTH;
     std::fprintf(stderr, "\r[%s%s] %llu/%llu frames  %5.1f fps  %ld:%02ld left ",
                  std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(WIDTH - filled), '-').c_str(),
-                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate, left / 60,
-                 left % 60);
+                 std::string(static_cast<size_t>(WIDTH - filled), '-').c_str(), static_cast<unsigned long long>(done),
+                 static_cast<unsigned long long>(total_), rate, left / 60, left % 60);
     std::fflush(stderr);
 }
 

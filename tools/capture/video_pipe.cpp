@@ -35,13 +35,12 @@ VideoPipe::VideoPipe(const std::string& ffmpeg, const std::string& output, uint3
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string framerate = std::to_string(rate);
-    const char* argv[] = {ffmpeg.c_str(), "-hide_banner", "-loglevel", "error", "-y",
-                          "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size.c_str(), "-framerate", framerate.c_str(),
-                          "-i", "pipe:0", "-i", audio.c_str(), "-map", "0:v", "-map", "1:a",
-                          "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-                          // The music is padded with silence to the video's length, and never runs past it.
-                          "-c:a", "aac", "-b:a", "192k", "-af", "apad", "-shortest",
-                          "-movflags", "+faststart", output.c_str(), nullptr};
+    const char* argv[] = {
+        ffmpeg.c_str(), "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+        size.c_str(), "-framerate", framerate.c_str(), "-i", "pipe:0", "-i", audio.c_str(), "-map", "0:v", "-map",
+        "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        // The music is padded with silence to the video's length, and never runs past it.
+        "-c:a", "aac", "-b:a", "192k", "-af", "apad", "-shortest", "-movflags", "+faststart", output.c_str(), nullptr};
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fds[0], STDIN_FILENO);

@@ -115,9 +115,9 @@ int main(int argc, char** argv)
     transforms.init();
     const uint32_t slot = transforms.alloc();
     OffscreenTarget target(gfx, size, size);
-    SDL_GPUBuffer* frame_params_buffer = gfx.create_buffer(
-        SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ, sizeof(FrameParams),
-        "FrameParams");
+    SDL_GPUBuffer* frame_params_buffer =
+        gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ,
+                          sizeof(FrameParams), "FrameParams");
 
     const size_t sheet_width = static_cast<size_t>(cell) * views;
     std::vector<uint8_t> sheet(sheet_width * cell * rows.size() * 4);
@@ -130,9 +130,10 @@ int main(int argc, char** argv)
             const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(v) / views;
             const float elevation = glm::radians(20.0f);
             const float distance = row.radius / std::sin(glm::radians(19.0f));
-            const glm::vec3 eye = row.centre + distance * glm::vec3(std::sin(yaw) * std::cos(elevation),
-                                                                     -std::cos(yaw) * std::cos(elevation),
-                                                                     std::sin(elevation));
+            const glm::vec3 eye = row.centre +
+                distance *
+                    glm::vec3(std::sin(yaw) * std::cos(elevation), -std::cos(yaw) * std::cos(elevation),
+                              std::sin(elevation));
             FrameParams params;
             params.view = glm::lookAtRH(eye, row.centre, glm::vec3(0.0f, 0.0f, 1.0f));
             params.projection = glm::perspectiveRH_NO(glm::radians(40.0f), 1.0f, distance * 0.05f, distance * 4.0f);

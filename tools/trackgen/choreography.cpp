@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -38,8 +38,10 @@ bool parse_when(const std::string& text, int& row)
 
 bool parse_interpolation(const std::string& text, Interpolation& interpolation)
 {
-    static const std::pair<const char*, Interpolation> names[] = {
-        {"hold", Hold}, {"linear", Linear}, {"smoothstep", Smoothstep}, {"quadratic", Quadratic}};
+    static const std::pair<const char*, Interpolation> names[] = {{"hold", Hold},
+                                                                  {"linear", Linear},
+                                                                  {"smoothstep", Smoothstep},
+                                                                  {"quadratic", Quadratic}};
     for (const auto& [name, value] : names) {
         if (text == name) {
             interpolation = value;
@@ -143,8 +145,8 @@ Choreography parse_choreography(const std::string& text)
         if (fields.empty()) {
             continue;
         }
-        const std::string error = fields[0] == "beats" ? parse_beats_line(result, fields)
-                                                       : parse_key_line(result, fields);
+        const std::string error =
+            fields[0] == "beats" ? parse_beats_line(result, fields) : parse_key_line(result, fields);
         if (!error.empty()) {
             result.errors.push_back(std::to_string(number) + ": " + error);
         }
@@ -161,8 +163,8 @@ std::string format_choreography(const std::vector<ChoreographyTrack>& tracks)
         for (const TrackKey& key : track.keys) {
             const bool known = key.interpolation >= Hold && key.interpolation <= Quadratic;
             char line[160];
-            std::snprintf(line, sizeof line, "%s %d %.9g %s", track.name.c_str(), key.row, static_cast<double>(key.value),
-                          known ? NAMES[key.interpolation] : "hold");
+            std::snprintf(line, sizeof line, "%s %d %.9g %s", track.name.c_str(), key.row,
+                          static_cast<double>(key.value), known ? NAMES[key.interpolation] : "hold");
             text += line;
             // A track file may hold interpolations the demo does not know; they read as 0 there.
             text += known ? "\n" : "  # the file had interpolation " + std::to_string(key.interpolation) + "\n";

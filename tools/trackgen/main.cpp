@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <vector>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,8 +68,9 @@ int main(int argc, char** argv)
     bool known = true;
     for (const ChoreographyTrack& track : choreography.tracks) {
         if (!DEMO_TRACKS.contains(track.name)) {
-            std::fprintf(stderr, "%s: unknown track '%s'; the demo reads exit, phase, shake_intensity, uliuli, "
-                                 "cam.y, cam.x and luukku_rot\n",
+            std::fprintf(stderr,
+                         "%s: unknown track '%s'; the demo reads exit, phase, shake_intensity, uliuli, "
+                         "cam.y, cam.x and luukku_rot\n",
                          argv[1], track.name.c_str());
             known = false;
         }

@@ -17,7 +17,7 @@ constexpr float FLOOR_Z = -0.75f;
 constexpr float ROOM_X = 3.0f;       // side walls at -ROOM_X and +ROOM_X
 constexpr float FLOOR_FRONT = -2.5f; // the open side
 constexpr float BACK_Y = 2.0f;
-constexpr float SIDE_FRONT = -1.5f;  // side walls stop here, leaving the front open
+constexpr float SIDE_FRONT = -1.5f; // side walls stop here, leaving the front open
 constexpr float WALL_TOP = 2.5f;
 constexpr float TILED_TOP = 1.25f;
 
@@ -35,8 +35,9 @@ void tile_wall(Mesh& room, glm::vec3 origin, glm::vec3 along, glm::vec3 out, flo
         for (int column = 0; column < columns; ++column) {
             const glm::vec4 color = row == rows - 2 ? rgb(0x3d7ea6) : (row == 0 ? rgb(0xd8d6cf) : rgb(0xf4f4ef));
             const glm::vec3 corner = origin + along * (static_cast<float>(column) * size + 0.006f) +
-                                     glm::vec3(0.0f, 0.0f, FLOOR_Z + static_cast<float>(row) * size + 0.006f);
-            const glm::vec3 far = corner + along * (size - 0.012f) + glm::vec3(0.0f, 0.0f, size - 0.012f) + out * 0.018f;
+                glm::vec3(0.0f, 0.0f, FLOOR_Z + static_cast<float>(row) * size + 0.006f);
+            const glm::vec3 far =
+                corner + along * (size - 0.012f) + glm::vec3(0.0f, 0.0f, size - 0.012f) + out * 0.018f;
             room.append(shapes::box(glm::min(corner, far), glm::max(corner, far), color));
         }
     }
@@ -60,12 +61,13 @@ Mesh bathroom()
         }
     }
     // Floor drain in front of the machine.
-    room.append(shapes::cylinder(0.16f, FLOOR_Z - 0.02f, FLOOR_Z + 0.004f, 32, rgb(0xb9bec4)), at({1.25f, -1.25f, 0.0f}));
+    room.append(shapes::cylinder(0.16f, FLOOR_Z - 0.02f, FLOOR_Z + 0.004f, 32, rgb(0xb9bec4)),
+                at({1.25f, -1.25f, 0.0f}));
     for (int k = -3; k <= 3; ++k) {
         const float y = -1.25f + 0.035f * static_cast<float>(k);
         const float half = std::sqrt(0.13f * 0.13f - (y + 1.25f) * (y + 1.25f));
-        room.append(shapes::box({1.25f - half, y - 0.008f, FLOOR_Z + 0.001f}, {1.25f + half, y + 0.008f, FLOOR_Z + 0.005f},
-                                rgb(0x3b4046)));
+        room.append(shapes::box({1.25f - half, y - 0.008f, FLOOR_Z + 0.001f},
+                                {1.25f + half, y + 0.008f, FLOOR_Z + 0.005f}, rgb(0x3b4046)));
     }
 
     // Walls: painted slabs, tiled up to TILED_TOP.
@@ -110,8 +112,8 @@ Mesh bathroom()
                 at(sink + glm::vec3(0.0f, 0.05f, 0.93f)));
     room.append(shapes::rounded_box({sink.x - 0.5f, BACK_Y - 0.05f, 1.35f}, {sink.x + 0.5f, BACK_Y, 2.2f}, 0.03f,
                                     rgb(0x9c6b3f), 2));
-    room.append(shapes::box({sink.x - 0.44f, BACK_Y - 0.06f, 1.41f}, {sink.x + 0.44f, BACK_Y - 0.05f, 2.14f},
-                            rgb(0xaec6d4)));
+    room.append(
+        shapes::box({sink.x - 0.44f, BACK_Y - 0.06f, 1.41f}, {sink.x + 0.44f, BACK_Y - 0.05f, 2.14f}, rgb(0xaec6d4)));
     // The mirror's reflections as two pale diagonal strips.
     for (const float offset : {-0.18f, 0.08f}) {
         room.append(shapes::box({-0.03f, -0.005f, -0.3f}, {0.03f, 0.0f, 0.3f}, rgb(0xeef6fa)),
@@ -125,8 +127,8 @@ Mesh bathroom()
         room.append(shapes::cylinder(0.02f, 0.0f, 0.12f, 12, rgb(0xd5dadf)),
                     at({x, BACK_Y, 1.0f}, 1.5707963f, {1.0f, 0.0f, 0.0f}));
     }
-    room.append(shapes::rounded_box({1.0f, BACK_Y - 0.16f, 0.15f}, {1.75f, BACK_Y - 0.08f, 1.04f}, 0.035f,
-                                    rgb(0xd8433b), 2));
+    room.append(
+        shapes::rounded_box({1.0f, BACK_Y - 0.16f, 0.15f}, {1.75f, BACK_Y - 0.08f, 1.04f}, 0.035f, rgb(0xd8433b), 2));
     for (const float z : {0.3f, 0.42f}) {
         room.append(shapes::box({1.0f, BACK_Y - 0.163f, z}, {1.75f, BACK_Y - 0.08f, z + 0.05f}, rgb(0xf6f1e7)));
     }
@@ -151,9 +153,12 @@ Mesh bathroom()
     for (int i = 0; i < 4; ++i) {
         const float angle = 1.7f * static_cast<float>(i);
         Mesh cloth = shapes::sphere(0.17f, 8, 12, clothes[i], clothes[i]);
-        room.append(cloth, at(basket + glm::vec3(0.12f * std::cos(angle), 0.12f * std::sin(angle), -0.2f + 0.03f * static_cast<float>(i))) *
-                               glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                         glm::vec4(0.0f, 0.0f, 0.45f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
+        room.append(
+            cloth,
+            at(basket +
+               glm::vec3(0.12f * std::cos(angle), 0.12f * std::sin(angle), -0.2f + 0.03f * static_cast<float>(i))) *
+                glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                          glm::vec4(0.0f, 0.0f, 0.45f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
     }
     return room;
 }

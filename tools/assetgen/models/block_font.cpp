@@ -103,8 +103,8 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
             const Glyph& glyph = glyph_of(line[c]);
             for (int row = 0; row < GLYPH_HEIGHT; ++row) {
                 const char* pixels = glyph.rows[static_cast<size_t>(row)];
-                const float z = top - static_cast<float>(static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row + 1) *
-                                          style.pixel;
+                const float z =
+                    top - static_cast<float>(static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row + 1) * style.pixel;
                 // One block per run of lit pixels: a CPU rasteriser draws every
                 // stream object many times a frame, so few triangles count.
                 for (int column = 0; column < GLYPH_WIDTH;) {

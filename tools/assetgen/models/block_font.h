@@ -11,9 +11,9 @@
 #include <glm/vec4.hpp>
 
 struct BlockTextStyle {
-    float pixel;         // edge of one pixel block
-    float depth;         // thickness along y
-    glm::vec4 top_color; // front colour at the top of the text, fading to
+    float pixel;            // edge of one pixel block
+    float depth;            // thickness along y
+    glm::vec4 top_color;    // front colour at the top of the text, fading to
     glm::vec4 bottom_color; // this colour at its bottom
 };
 

@@ -81,19 +81,19 @@ void add_mesh(tinygltf::Model& model, const NamedMesh& named)
     // Short indices keep small meshes small; the importer reads either width.
     if (count <= std::numeric_limits<std::uint16_t>::max()) {
         std::vector<std::uint16_t> short_indices(mesh.indices.begin(), mesh.indices.end());
-        const int view = add_view(model, short_indices.data(), short_indices.size() * 2,
-                                  TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        const int view =
+            add_view(model, short_indices.data(), short_indices.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         primitive.indices = add_accessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
                                          mesh.indices.size(), false);
     } else {
-        const int view = add_view(model, mesh.indices.data(), mesh.indices.size() * 4,
-                                  TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        const int view =
+            add_view(model, mesh.indices.data(), mesh.indices.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         primitive.indices = add_accessor(model, view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
                                          mesh.indices.size(), false);
     }
-    const int position = add_accessor(model, add_view(model, positions.data(), positions.size() * 4,
-                                                       TINYGLTF_TARGET_ARRAY_BUFFER),
-                                       TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, false);
+    const int position =
+        add_accessor(model, add_view(model, positions.data(), positions.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER),
+                     TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count, false);
     model.accessors[static_cast<size_t>(position)].minValues = {box.min.x, box.min.y, box.min.z};
     model.accessors[static_cast<size_t>(position)].maxValues = {box.max.x, box.max.y, box.max.z};
     primitive.attributes["POSITION"] = position;

@@ -46,8 +46,9 @@ float fractal_noise(float x, float y, std::uint32_t seed, int octaves, std::int3
     float total = 0.0f;
     float scale = 1.0f;
     for (int octave = 0; octave < octaves; ++octave) {
-        sum += weight * value_noise(x * scale, y * scale, seed + static_cast<std::uint32_t>(octave) * 101u,
-                                    period > 0 ? period * static_cast<std::int32_t>(scale) : 0);
+        sum += weight *
+            value_noise(x * scale, y * scale, seed + static_cast<std::uint32_t>(octave) * 101u,
+                        period > 0 ? period * static_cast<std::int32_t>(scale) : 0);
         total += weight;
         weight *= 0.5f;
         scale *= 2.0f;

@@ -70,8 +70,9 @@ Mesh beer_mug()
                    at({r * std::cos(a), r * std::sin(a), 0.222f + 0.01f * static_cast<float>(i % 2)}));
     }
     mug.append(shapes::sphere(0.022f, 6, 8, foam, foam),
-               at({-0.07f, -0.118f, 0.12f}) * glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                                       glm::vec4(0.0f, 0.0f, 2.5f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
+               at({-0.07f, -0.118f, 0.12f}) *
+                   glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                             glm::vec4(0.0f, 0.0f, 2.5f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
     mug.append(mug_handle(0.135f, -0.02f, 0.12f, 0.024f, glass));
     return mug;
 }
@@ -99,8 +100,10 @@ Mesh party_hall()
     Mesh hall;
     const float shift = -0.06f; // centres the whole hall on the origin
     // Ground pad and the hall's walls with a band of windows.
-    hall.append(shapes::rounded_box({-0.32f, -0.22f, -0.2f + shift}, {0.32f, 0.22f, -0.17f + shift}, 0.01f, rgb(0x6d7580), 1));
-    hall.append(shapes::rounded_box({-0.28f, -0.16f, -0.17f + shift}, {0.28f, 0.16f, 0.0f + shift}, 0.012f, rgb(0xdfe3e8), 2));
+    hall.append(
+        shapes::rounded_box({-0.32f, -0.22f, -0.2f + shift}, {0.32f, 0.22f, -0.17f + shift}, 0.01f, rgb(0x6d7580), 1));
+    hall.append(
+        shapes::rounded_box({-0.28f, -0.16f, -0.17f + shift}, {0.28f, 0.16f, 0.0f + shift}, 0.012f, rgb(0xdfe3e8), 2));
     for (int i = 0; i < 8; ++i) {
         const float x = -0.26f + 0.068f * static_cast<float>(i);
         if (i == 3 || i == 4) {
@@ -111,7 +114,8 @@ Mesh party_hall()
     // Entrance: glass doors under a canopy.
     hall.append(shapes::box({-0.06f, -0.163f, -0.17f + shift}, {0.06f, -0.158f, -0.08f + shift}, rgb(0x223a55)));
     hall.append(shapes::box({-0.002f, -0.165f, -0.17f + shift}, {0.002f, -0.162f, -0.08f + shift}, rgb(0xc9ced4)));
-    hall.append(shapes::rounded_box({-0.09f, -0.22f, -0.08f + shift}, {0.09f, -0.155f, -0.068f + shift}, 0.005f, rgb(0xe2493b), 1));
+    hall.append(shapes::rounded_box({-0.09f, -0.22f, -0.08f + shift}, {0.09f, -0.155f, -0.068f + shift}, 0.005f,
+                                    rgb(0xe2493b), 1));
 
     // Vaulted roof: a half cylinder along x, squashed, with ribs.
     Mesh vault = shapes::lathe({{0.0f, -0.3f, rgb(0x8fa3b8)},
@@ -120,13 +124,13 @@ Mesh party_hall()
                                 {0.0f, 0.3f, rgb(0x8fa3b8)}},
                                24);
     const glm::mat4 roof_space = at({0.0f, 0.0f, 0.0f + shift}, -0.5f * PI, {0.0f, 1.0f, 0.0f}) *
-                                 glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                           glm::vec4(0.0f, 0.0f, 0.95f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                  glm::vec4(0.0f, 0.0f, 0.95f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     Mesh roof;
     for (size_t i = 0; i < vault.indices.size(); i += 3) {
         // Keep only the upper half of the cylinder.
         const glm::vec3 p = vault.vertices[vault.indices[i]].position + vault.vertices[vault.indices[i + 1]].position +
-                            vault.vertices[vault.indices[i + 2]].position;
+            vault.vertices[vault.indices[i + 2]].position;
         if (p.x <= 0.0f) {
             continue;
         }
@@ -139,15 +143,18 @@ Mesh party_hall()
     for (int i = 0; i < 5; ++i) {
         const float x = -0.24f + 0.12f * static_cast<float>(i);
         Mesh rib = shapes::torus(0.17f, 0.008f, 12, 4, rgb(0x5d6f82), PI);
-        hall.append(rib, at({x, 0.0f, 0.0f + shift}, -0.5f * PI, {0.0f, 1.0f, 0.0f}) *
-                             glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                       glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) *
-                             at(glm::vec3(0.0f), -0.5f * PI, {0.0f, 0.0f, 1.0f}));
+        hall.append(rib,
+                    at({x, 0.0f, 0.0f + shift}, -0.5f * PI, {0.0f, 1.0f, 0.0f}) *
+                        glm::mat4(glm::vec4(0.55f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                                  glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) *
+                        at(glm::vec3(0.0f), -0.5f * PI, {0.0f, 0.0f, 1.0f}));
     }
 
     // The sign over the entrance.
-    hall.append(shapes::rounded_box({-0.2f, -0.19f, 0.015f + shift}, {0.2f, -0.165f, 0.105f + shift}, 0.008f, rgb(0x1b1f3a), 2));
-    hall.append(block_text({"PARTY"}, {0.0115f, 0.01f, rgb(0xfff06a), rgb(0xff4fa3)}), at({0.0f, -0.195f, 0.06f + shift}));
+    hall.append(shapes::rounded_box({-0.2f, -0.19f, 0.015f + shift}, {0.2f, -0.165f, 0.105f + shift}, 0.008f,
+                                    rgb(0x1b1f3a), 2));
+    hall.append(block_text({"PARTY"}, {0.0115f, 0.01f, rgb(0xfff06a), rgb(0xff4fa3)}),
+                at({0.0f, -0.195f, 0.06f + shift}));
 
     // Pennants on poles along the roof ridge and search-light beams.
     const glm::vec4 pennants[4] = {rgb(0xff4f4f), rgb(0xffd24f), rgb(0x4fd2ff), rgb(0x7dff6a)};

@@ -22,7 +22,8 @@ Mesh boing_ball()
 {
     Mesh ball;
     // Tilted like the famous bouncing ball, so the chequer runs diagonally.
-    ball.append(shapes::sphere(0.26f, 8, 16, rgb(0xd81e1e), rgb(0xf5f5f5)), at(glm::vec3(0.0f), 0.35f, {0.0f, 1.0f, 0.0f}));
+    ball.append(shapes::sphere(0.26f, 8, 16, rgb(0xd81e1e), rgb(0xf5f5f5)),
+                at(glm::vec3(0.0f), 0.35f, {0.0f, 1.0f, 0.0f}));
     return ball;
 }
 
@@ -33,9 +34,10 @@ Mesh floppy_disk()
     const float cut = 0.03f;
     const float thick = 0.02f;
     // The shell, drawn in the x-z plane (outline x, z) and thickened along y.
-    disk.append(shapes::extrusion({{-half, -half}, {half, -half}, {half, half - cut}, {half - cut, half}, {-half, half}},
-                                  -thick, thick, rgb(0x24518f)),
-                facing_front(glm::vec3(0.0f)));
+    disk.append(
+        shapes::extrusion({{-half, -half}, {half, -half}, {half, half - cut}, {half - cut, half}, {-half, half}},
+                          -thick, thick, rgb(0x24518f)),
+        facing_front(glm::vec3(0.0f)));
     // The metal shutter over the top edge, with its window onto the disc.
     const glm::vec4 metal = rgb(0xc9ced4);
     disk.append(shapes::box({-0.125f, -thick - 0.004f, 0.06f}, {0.095f, -thick, half}, metal));
@@ -66,7 +68,8 @@ Mesh laptop()
     Mesh computer;
     const float shift = -0.05f; // centres the open laptop on the origin
     const glm::vec4 shell = rgb(0xa3aab2);
-    computer.append(shapes::rounded_box({-0.25f, -0.17f + shift, -0.14f}, {0.25f, 0.17f + shift, -0.115f}, 0.01f, shell, 2));
+    computer.append(
+        shapes::rounded_box({-0.25f, -0.17f + shift, -0.14f}, {0.25f, 0.17f + shift, -0.115f}, 0.01f, shell, 2));
     // Keyboard: four rows of keys and a space bar, then the touchpad.
     const glm::vec4 key = rgb(0x2b2f35);
     for (int row = 0; row < 4; ++row) {
@@ -76,7 +79,8 @@ Mesh laptop()
             computer.append(shapes::box({x, y - 0.013f, -0.117f}, {x + 0.028f, y + 0.013f, -0.109f}, key));
         }
     }
-    computer.append(shapes::rounded_box({-0.11f, -0.02f + shift, -0.117f}, {0.11f, 0.002f + shift, -0.109f}, 0.003f, key, 1));
+    computer.append(
+        shapes::rounded_box({-0.11f, -0.02f + shift, -0.117f}, {0.11f, 0.002f + shift, -0.109f}, 0.003f, key, 1));
     computer.append(shapes::rounded_box({-0.07f, -0.155f + shift, -0.1165f}, {0.07f, -0.06f + shift, -0.1135f}, 0.004f,
                                         rgb(0x8b929a), 1));
 
@@ -104,8 +108,10 @@ Mesh laptop()
         }
     }
     // A party sticker on the back of the lid.
-    lid.append(shapes::cylinder(0.045f, 0.0f, 0.002f, 28, rgb(0xffcc33)), at({0.08f, 0.016f, 0.2f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
-    lid.append(shapes::cylinder(0.025f, 0.0f, 0.003f, 28, rgb(0xe0306f)), at({-0.1f, 0.016f, 0.12f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
+    lid.append(shapes::cylinder(0.045f, 0.0f, 0.002f, 28, rgb(0xffcc33)),
+               at({0.08f, 0.016f, 0.2f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
+    lid.append(shapes::cylinder(0.025f, 0.0f, 0.003f, 28, rgb(0xe0306f)),
+               at({-0.1f, 0.016f, 0.12f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
     computer.append(lid, at({0.0f, 0.17f + shift, -0.115f}, -0.33f, {1.0f, 0.0f, 0.0f}));
     return computer;
 }

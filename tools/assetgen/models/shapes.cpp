@@ -147,7 +147,9 @@ Mesh rounded_box(glm::vec3 min, glm::vec3 max, float radius, glm::vec4 color, in
                     if ((open_faces & face_bit) != 0 && i == middle_u && j == middle_v) {
                         continue;
                     }
-                    const auto at = [&](size_t ii, size_t jj) { return base + static_cast<std::uint32_t>(jj * nu + ii); };
+                    const auto at = [&](size_t ii, size_t jj) {
+                        return base + static_cast<std::uint32_t>(jj * nu + ii);
+                    };
                     mesh.add_quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
                 }
             }
@@ -191,11 +193,11 @@ Mesh lathe(const std::vector<ProfilePoint>& profile, int segments)
             const float s = std::sin(angle);
             const float u = angle * widest;
             mesh.add_vertex({glm::vec3(from.r * c, from.r * s, from.z),
-                             glm::vec3(normal_from.x * c, normal_from.x * s, normal_from.y),
-                             glm::vec2(u, travelled), from.color});
+                             glm::vec3(normal_from.x * c, normal_from.x * s, normal_from.y), glm::vec2(u, travelled),
+                             from.color});
             mesh.add_vertex({glm::vec3(to.r * c, to.r * s, to.z),
-                             glm::vec3(normal_to.x * c, normal_to.x * s, normal_to.y),
-                             glm::vec2(u, travelled + length), from.color});
+                             glm::vec3(normal_to.x * c, normal_to.x * s, normal_to.y), glm::vec2(u, travelled + length),
+                             from.color});
         }
         for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
             const std::uint32_t a = base + 2 * j;
@@ -216,8 +218,7 @@ Mesh cone(float r0, float r1, float z0, float z1, int segments, glm::vec4 color)
     return lathe({{0.0f, z0, color}, {r0, z0, color}, {r1, z1, color}, {0.0f, z1, color}}, segments);
 }
 
-Mesh torus(float major_radius, float minor_radius, int major_segments, int minor_segments, glm::vec4 color,
-           float arc)
+Mesh torus(float major_radius, float minor_radius, int major_segments, int minor_segments, glm::vec4 color, float arc)
 {
     Mesh mesh;
     for (int i = 0; i <= major_segments; ++i) {

@@ -44,8 +44,7 @@ Mesh box(glm::vec3 min, glm::vec3 max, glm::vec4 color);
 // `steps` facets per 45 degrees of the rounding (1 gives a double chamfer).
 // The flat middles of the faces named in `open_faces` are left out, so a
 // caller can put something else there.
-Mesh rounded_box(glm::vec3 min, glm::vec3 max, float radius, glm::vec4 color, int steps = 2,
-                 unsigned open_faces = 0);
+Mesh rounded_box(glm::vec3 min, glm::vec3 max, float radius, glm::vec4 color, int steps = 2, unsigned open_faces = 0);
 
 // Surface of revolution about the z axis through the profile's points in
 // order. A profile that runs out along the bottom, up the outside and back in
@@ -60,8 +59,8 @@ Mesh cone(float r0, float r1, float z0, float z1, int segments, glm::vec4 color)
 
 // Torus about the z axis; `arc` below 2 pi gives an open part of it, starting
 // on the +x axis and turning towards +y.
-Mesh torus(float major_radius, float minor_radius, int major_segments, int minor_segments,
-           glm::vec4 color, float arc = 6.28318530718f);
+Mesh torus(float major_radius, float minor_radius, int major_segments, int minor_segments, glm::vec4 color,
+           float arc = 6.28318530718f);
 
 // Sphere about the origin in `rings` bands of latitude and `segments` of
 // longitude, its patches coloured alternately in a chequer of the two colours.
@@ -73,8 +72,7 @@ Mesh extrusion(const std::vector<glm::vec2>& outline, float z0, float z1, glm::v
 
 // The rectangle from `min` to `max` in the z = 0 plane, facing +z, with a
 // round hole of `radius` about `centre` (which must lie inside it).
-Mesh plate_with_hole(glm::vec2 min, glm::vec2 max, glm::vec2 centre, float radius, int segments,
-                     glm::vec4 color);
+Mesh plate_with_hole(glm::vec2 min, glm::vec2 max, glm::vec2 centre, float radius, int segments, glm::vec4 color);
 
 // Placement helpers for Mesh::append: a translation, optionally after a
 // rotation by `angle` radians about `axis`, and the turn that points a shape

@@ -81,10 +81,12 @@ Mesh forest_terrain()
         if (placed % 5 == 4) {
             const glm::vec4 stone = rgb(0x8d8f8a) + (rgb(0xb4b5ae) - rgb(0x8d8f8a)) * hash01(k, 4, SEED);
             terrain.append(shapes::sphere(0.08f * size, 6, 10, stone, stone),
-                           at({x, y, ground}) * glm::mat4(glm::vec4(1.3f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                                          glm::vec4(0.0f, 0.0f, 0.6f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
+                           at({x, y, ground}) *
+                               glm::mat4(glm::vec4(1.3f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                                         glm::vec4(0.0f, 0.0f, 0.6f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
         } else {
-            terrain.append(shapes::cylinder(0.035f * size, -0.05f, 0.15f * size, 10, rgb(0x5b3a21)), at({x, y, ground}));
+            terrain.append(shapes::cylinder(0.035f * size, -0.05f, 0.15f * size, 10, rgb(0x5b3a21)),
+                           at({x, y, ground}));
             const glm::vec4 needles = rgb(0x1f4d2b) + (rgb(0x2f6b3a) - rgb(0x1f4d2b)) * hash01(k, 5, SEED);
             for (int tier = 0; tier < 3; ++tier) {
                 const float t = static_cast<float>(tier);

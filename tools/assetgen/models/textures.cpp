@@ -21,7 +21,9 @@ namespace {
 
 class Image {
 public:
-    Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width * height) * 4, 255) {}
+    Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width * height) * 4, 255)
+    {
+    }
 
     void set(int x, int y, glm::vec3 color)
     {
@@ -84,7 +86,8 @@ glm::vec3 surprise_at(glm::vec2 p)
     glm::vec3 color = glm::mix(hex(0x5ec8ff), hex(0xd8f3ff), p.y);
     // Rainbow arc behind everything in the sky.
     const float arc = glm::length(p - glm::vec2(0.5f, 1.05f));
-    const glm::vec3 bands[6] = {hex(0xff4b4b), hex(0xff9f3b), hex(0xffe34b), hex(0x5ed66b), hex(0x4b8dff), hex(0xa05bff)};
+    const glm::vec3 bands[6] = {hex(0xff4b4b), hex(0xff9f3b), hex(0xffe34b),
+                                hex(0x5ed66b), hex(0x4b8dff), hex(0xa05bff)};
     if (arc > 0.55f && arc < 0.79f) {
         color = glm::mix(color, bands[static_cast<int>((0.79f - arc) / 0.04f)], 0.85f);
     }

@@ -45,9 +45,9 @@ Mesh washing_machine_body()
     // The front's flat middle, with the round opening cut out of it.
     const glm::vec2 flat_min(cabinet_min.x + bevel, cabinet_min.z + bevel);
     const glm::vec2 flat_max(cabinet_max.x - bevel, cabinet_max.z - bevel);
-    body.append(shapes::plate_with_hole(flat_min, flat_max, glm::vec2(OPENING_X, OPENING_Z), OPENING_RADIUS, 64,
-                                        ENAMEL),
-                facing_front(glm::vec3(0.0f, FRONT_Y, 0.0f)));
+    body.append(
+        shapes::plate_with_hole(flat_min, flat_max, glm::vec2(OPENING_X, OPENING_Z), OPENING_RADIUS, 64, ENAMEL),
+        facing_front(glm::vec3(0.0f, FRONT_Y, 0.0f)));
 
     // Behind the opening: the rubber boot rolls inwards into the steel drum.
     // The lathe's +z points out of the front, so depth into the cabinet is -z.
@@ -58,14 +58,14 @@ Mesh washing_machine_body()
                                {0.31f, -0.42f, STEEL},
                                {0.0f, -0.42f, rgb(0x7d838a)}},
                               64),
-              facing_front(glm::vec3(OPENING_X, FRONT_Y, OPENING_Z)));
+                facing_front(glm::vec3(OPENING_X, FRONT_Y, OPENING_Z)));
     // Lifter ribs inside the drum.
     for (int i = 0; i < 3; ++i) {
         const float angle = 2.0943951f * static_cast<float>(i) + 0.5f;
         Mesh rib = shapes::rounded_box({-0.03f, -0.02f, -0.41f}, {0.03f, 0.05f, -0.12f}, 0.015f, STEEL, 1);
-        body.append(rib, facing_front(glm::vec3(OPENING_X, FRONT_Y, OPENING_Z)) *
-                             at(glm::vec3(0.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) *
-                             at(glm::vec3(0.0f, 0.27f, 0.0f)));
+        body.append(rib,
+                    facing_front(glm::vec3(OPENING_X, FRONT_Y, OPENING_Z)) *
+                        at(glm::vec3(0.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) * at(glm::vec3(0.0f, 0.27f, 0.0f)));
     }
 
     // Control panel along the top of the front.
@@ -100,8 +100,8 @@ Mesh washing_machine_body()
                               40),
                 facing_front(knob));
     body.append(shapes::box({-0.008f, -0.07f, 0.0f}, {0.008f, -0.061f, 0.05f}, DARK), at(knob));
-    const glm::vec4 marks[6] = {rgb(0xe53935), rgb(0xfb8c00), rgb(0xfdd835), rgb(0x43a047), rgb(0x1e88e5),
-                                rgb(0x8e24aa)};
+    const glm::vec4 marks[6] = {rgb(0xe53935), rgb(0xfb8c00), rgb(0xfdd835),
+                                rgb(0x43a047), rgb(0x1e88e5), rgb(0x8e24aa)};
     for (int i = 0; i < 6; ++i) {
         const float angle = -2.2f + 0.88f * static_cast<float>(i);
         const glm::vec3 mark = knob + glm::vec3(0.09f * std::sin(angle), 0.0f, 0.09f * std::cos(angle));
@@ -154,7 +154,7 @@ Mesh washing_machine_door()
         }
         const float across = (vertex.position.x + vertex.position.y) * 0.7071f;
         const float glint = std::exp(-std::pow((across - 0.09f) / 0.05f, 2.0f)) * 0.55f +
-                            std::exp(-std::pow((across - 0.19f) / 0.025f, 2.0f)) * 0.3f;
+            std::exp(-std::pow((across - 0.19f) / 0.025f, 2.0f)) * 0.3f;
         const float edge = std::sqrt(vertex.position.x * vertex.position.x + vertex.position.y * vertex.position.y);
         const glm::vec4 tint = GLASS + (rgb(0x4d7390) - GLASS) * (edge / RING_INNER);
         return tint + (rgb(0xdfeaf2) - tint) * glint;

@@ -39,16 +39,14 @@ constexpr std::string_view ENDING_CHORDS = "Bb | F7 | Bb G7 | Cm7 F7";
 // ---- Melodies: lengths in sixteenths ----------------------------------------
 
 // The main theme in F: chromatic pick-ups into arpeggios, answered a fifth up over C7.
-constexpr std::string_view THEME_A =
-    "e5/2 f5/2 g#5/2 a5/2 c6/4 a5/4. | g5/2 a5/2 f5/4 c5/4. r/4 | "
-    "d5/2 e5/2 g5/2 bb5/2 d6/4 c6/4. | bb5/2 g5/2 e5/4 c5/4. r/4 | "
-    "e5/2 f5/2 g#5/2 a5/2 c6/2 f6/2 e6/2 eb6/2 | d6/4 bb5/2 g5/2 f5/4 d5/4 | "
-    "c5/2 d5/2 e5/2 f5/2 g5/2 a5/2 bb5/2 b5/2 | c6/4 a5/2 c6/2 f6/4. r/4 |";
+constexpr std::string_view THEME_A = "e5/2 f5/2 g#5/2 a5/2 c6/4 a5/4. | g5/2 a5/2 f5/4 c5/4. r/4 | "
+                                     "d5/2 e5/2 g5/2 bb5/2 d6/4 c6/4. | bb5/2 g5/2 e5/4 c5/4. r/4 | "
+                                     "e5/2 f5/2 g#5/2 a5/2 c6/2 f6/2 e6/2 eb6/2 | d6/4 bb5/2 g5/2 f5/4 d5/4 | "
+                                     "c5/2 d5/2 e5/2 f5/2 g5/2 a5/2 bb5/2 b5/2 | c6/4 a5/2 c6/2 f6/4. r/4 |";
 
 // Its second strain: up through D7 and G minor, back home via C7.
-constexpr std::string_view THEME_B =
-    "f#5/2 a5/2 c6/2 d6/2 eb6/2 d6/2 c6/2 a5/2 | bb5/4 g5/2 d5/2 bb4/4. r/4 | "
-    "e5/2 g5/2 bb5/2 c6/2 db6/2 c6/2 bb5/2 g5/2 | f5/2 c5/2 f5/2 a5/2 c6/4. r/4 |";
+constexpr std::string_view THEME_B = "f#5/2 a5/2 c6/2 d6/2 eb6/2 d6/2 c6/2 a5/2 | bb5/4 g5/2 d5/2 bb4/4. r/4 | "
+                                     "e5/2 g5/2 bb5/2 c6/2 db6/2 c6/2 bb5/2 g5/2 | f5/2 c5/2 f5/2 a5/2 c6/4. r/4 |";
 
 // The build-up: arpeggios that climb, then a repeated note and a chromatic run into the theme.
 constexpr std::string_view BUILD_UP_MELODY =
@@ -59,19 +57,17 @@ constexpr std::string_view BUILD_UP_MELODY =
     "c5/1 c#5/1 d5/1 d#5/1 e5/1 f5/1 f#5/1 g5/1 g#5/1 a5/1 a#5/1 b5/1 c6/2. r/2 |";
 
 // The trio in Bb: a broader, singing strain in long notes.
-constexpr std::string_view TRIO_MELODY =
-    "d6/6 c6/2 bb5/4 f5/4 | g5/2 f5/2 e5/2 f5/2 d6/8 | "
-    "c6/6 bb5/2 a5/4 eb5/4 | f5/2 e5/2 eb5/2 c5/2 a5/8 | "
-    "c6/6 bb5/2 a5/4 f5/4 | a5/2 c6/2 eb6/2 c6/2 a5/4 f5/4 | "
-    "d6/4 f6/4 d6/4 bb5/4 | ab5/6 g5/2 f5/4 d5/4 | "
-    "g5/6 bb5/2 eb6/8 | gb5/6 bb5/2 eb6/8 | "
-    "d6/4 c6/2 bb5/2 c6/4 a5/4 | bb5/8 r/8 |";
+constexpr std::string_view TRIO_MELODY = "d6/6 c6/2 bb5/4 f5/4 | g5/2 f5/2 e5/2 f5/2 d6/8 | "
+                                         "c6/6 bb5/2 a5/4 eb5/4 | f5/2 e5/2 eb5/2 c5/2 a5/8 | "
+                                         "c6/6 bb5/2 a5/4 f5/4 | a5/2 c6/2 eb6/2 c6/2 a5/4 f5/4 | "
+                                         "d6/4 f6/4 d6/4 bb5/4 | ab5/6 g5/2 f5/4 d5/4 | "
+                                         "g5/6 bb5/2 eb6/8 | gb5/6 bb5/2 eb6/8 | "
+                                         "d6/4 c6/2 bb5/2 c6/4 a5/4 | bb5/8 r/8 |";
 
 // The ending: the theme's opening in Bb, a chromatic run, then stop-time into the final chord.
-constexpr std::string_view ENDING_MELODY =
-    "a5/2 bb5/2 c#6/2 d6/2 f6/4 d6/4. | g5/2 a5/2 c6/2 eb6/2 g6/4 f6/4. | "
-    "f5/1 f#5/1 g5/1 g#5/1 a5/1 bb5/1 b5/1 c6/1 c#6/1 d6/1 d#6/1 e6/1 f6/4. | "
-    "f6/2. r/2 f6/2. r/2 e6/1 eb6/1 d6/1 db6/1 c6/2 a5/2 |";
+constexpr std::string_view ENDING_MELODY = "a5/2 bb5/2 c#6/2 d6/2 f6/4 d6/4. | g5/2 a5/2 c6/2 eb6/2 g6/4 f6/4. | "
+                                           "f5/1 f#5/1 g5/1 g#5/1 a5/1 bb5/1 b5/1 c6/1 c#6/1 d6/1 d#6/1 e6/1 f6/4. | "
+                                           "f6/2. r/2 f6/2. r/2 e6/1 eb6/1 d6/1 db6/1 c6/2 a5/2 |";
 
 // The break: the bass alone, sliding down chromatically and climbing to the trio's dominant.
 constexpr std::string_view BREAK_BASS =
@@ -80,9 +76,8 @@ constexpr std::string_view BREAK_BASS =
 // Stop-time under the ending's last bar: two hits, then a walk into the final Bb.
 constexpr std::string_view STOP_TIME_BASS = "c2/2. r/2 c2/2. r/2 f2/2. eb2/2. c2/2. a1/2. |";
 
-constexpr std::string_view INTRO_GLOCK =
-    "e6/2 f6/2 g#6/2 a6/2 c7/4 a6/4 | g6/2 a6/2 f6/4 c6/4 r/4 | "
-    "d6/2 e6/2 g6/2 bb6/2 d7/4 c7/4 | bb6/2 g6/2 e6/4 c6/4 r/4 |";
+constexpr std::string_view INTRO_GLOCK = "e6/2 f6/2 g#6/2 a6/2 c7/4 a6/4 | g6/2 a6/2 f6/4 c6/4 r/4 | "
+                                         "d6/2 e6/2 g6/2 bb6/2 d7/4 c7/4 | bb6/2 g6/2 e6/4 c6/4 r/4 |";
 constexpr std::string_view BREAK_GLOCK = "c7/2 r/2 a6/2 r/2 f6/2 r/6 | r/16 |";
 constexpr std::string_view FINAL_GLOCK = "bb6/1 d7/1 f7/1 bb7/13 |";
 

@@ -3,9 +3,7 @@
 #include "filter.h"
 
 PingPongDelay::PingPongDelay(std::size_t frames, float feedback_gain, double damping)
-    : delay_frames(frames)
-    , feedback(feedback_gain)
-    , damping_hz(damping)
+    : delay_frames(frames), feedback(feedback_gain), damping_hz(damping)
 {
 }
 

@@ -7,11 +7,9 @@
 #include <numbers>
 
 Envelope::Envelope(double attack, double decay, float sustain_level, double release, std::size_t gate_frames)
-    : attack_frames(std::max<std::size_t>(1, seconds_to_frames(attack)))
-    , release_frames(std::max<std::size_t>(1, seconds_to_frames(release)))
-    , gate(gate_frames)
-    , sustain(sustain_level)
-    , decay_coefficient(static_cast<float>(std::exp(-1.0 / (decay * SAMPLE_RATE))))
+    : attack_frames(std::max<std::size_t>(1, seconds_to_frames(attack))),
+      release_frames(std::max<std::size_t>(1, seconds_to_frames(release))), gate(gate_frames), sustain(sustain_level),
+      decay_coefficient(static_cast<float>(std::exp(-1.0 / (decay * SAMPLE_RATE))))
 {
 }
 
@@ -42,8 +40,7 @@ float Envelope::next()
 }
 
 Decay::Decay(double time_constant, float start)
-    : value(start)
-    , coefficient(static_cast<float>(std::exp(-1.0 / (time_constant * SAMPLE_RATE))))
+    : value(start), coefficient(static_cast<float>(std::exp(-1.0 / (time_constant * SAMPLE_RATE))))
 {
 }
 

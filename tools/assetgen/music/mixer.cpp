@@ -51,11 +51,7 @@ std::vector<float> duck_gain(const std::vector<std::size_t>& kick_frames, std::s
 
 } // namespace
 
-Mixer::Mixer(std::size_t frames)
-    : dry(frames)
-    , ducked(frames)
-    , reverb_send(frames, 0.0f)
-    , echo_send(frames, 0.0f)
+Mixer::Mixer(std::size_t frames) : dry(frames), ducked(frames), reverb_send(frames, 0.0f), echo_send(frames, 0.0f)
 {
 }
 

@@ -7,7 +7,7 @@
 
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : state(seed != 0 ? seed : 0x9e3779b9u) {}
+    explicit Noise(std::uint32_t seed) : state(seed != 0 ? seed : 0x9e3779b9u) { }
 
     // Uniform in [-1, 1).
     float next()

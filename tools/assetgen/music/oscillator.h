@@ -5,7 +5,7 @@
 
 class Oscillator {
 public:
-    explicit Oscillator(double start_phase = 0.0) : phase(start_phase) {}
+    explicit Oscillator(double start_phase = 0.0) : phase(start_phase) { }
 
     // Each call advances by `increment` cycles (frequency / sample rate).
     float saw(double increment);

@@ -7,9 +7,7 @@ namespace {
 class Comb {
 public:
     Comb(std::size_t length, float feedback_gain, float damping_amount)
-        : line(length, 0.0f)
-        , feedback(feedback_gain)
-        , damping(damping_amount)
+        : line(length, 0.0f), feedback(feedback_gain), damping(damping_amount)
     {
     }
 
@@ -32,7 +30,7 @@ private:
 
 class Allpass {
 public:
-    explicit Allpass(std::size_t length) : line(length, 0.0f) {}
+    explicit Allpass(std::size_t length) : line(length, 0.0f) { }
 
     float process(float input)
     {
@@ -81,7 +79,9 @@ std::vector<float> reverberate(const std::vector<float>& send, std::size_t sprea
 
 } // namespace
 
-Reverb::Reverb(float room_size, float damping_amount) : room(room_size), damping(damping_amount) {}
+Reverb::Reverb(float room_size, float damping_amount) : room(room_size), damping(damping_amount)
+{
+}
 
 StereoBuffer Reverb::process(const std::vector<float>& send)
 {

@@ -6,10 +6,10 @@
 #include <vector>
 
 struct Note {
-    double start;   // beats from the start of the piece
-    double length;  // beats the key is held (drums: ignored, riser: its duration)
-    int pitch;      // MIDI note number (drums other than toms: ignored)
-    float velocity; // 0..1
+    double start;      // beats from the start of the piece
+    double length;     // beats the key is held (drums: ignored, riser: its duration)
+    int pitch;         // MIDI note number (drums other than toms: ignored)
+    float velocity;    // 0..1
     float tone = 1.0f; // instrument colour, 0..1: how far the bass filter opens
 };
 

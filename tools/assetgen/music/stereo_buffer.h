@@ -10,7 +10,7 @@ struct StereoBuffer {
     std::vector<float> right;
 
     StereoBuffer() = default;
-    explicit StereoBuffer(std::size_t frames) : left(frames, 0.0f), right(frames, 0.0f) {}
+    explicit StereoBuffer(std::size_t frames) : left(frames, 0.0f), right(frames, 0.0f) { }
 
     std::size_t frames() const { return left.size(); }
 
