@@ -14,7 +14,7 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools
   mesa-vulkan-drivers libvulkan1 xvfb xauth xdotool x11-apps
-  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg libcli11-dev libncurses-dev
   # SDL3's build needs for X11 and ALSA/PulseAudio
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev
   libxss-dev libxtst-dev libxkbcommon-dev libx11-xcb-dev libasound2-dev libpulse-dev

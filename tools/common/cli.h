@@ -1,0 +1,35 @@
+// The command line of every pixora tool, parsed one way (CLI11): --help to
+// standard output with status 0, --version with the project's version, and a
+// mistake (an unknown option, a bad value) as a message and the usage on
+// standard error with status 2, before the tool has done or written anything.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+// The status a tool exits with after a mistake on its command line.
+inline constexpr int USAGE_ERROR = 2;
+
+// Gives the app (made as CLI::App app{description, program}) the --version flag.
+void add_version(CLI::App& app);
+
+// Parses the command line into the app's options. Nothing when the tool goes on;
+// otherwise the status to exit with, after the help, the version or the mistake was printed.
+std::optional<int> parse(CLI::App& app, int argc, char** argv);
+
+// The project's version, as --version prints it.
+const char* version();
+
+// "WxH" with both numbers positive, for options like --size.
+struct Size {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+// Parses "WxH"; nothing when the text is not two positive integers joined by 'x'.
+std::optional<Size> parse_size(const std::string& text);
+
+} // namespace cli
