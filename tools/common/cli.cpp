@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace cli {
 
@@ -29,10 +31,28 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv)
         std::printf("%s\n", version_text.what());
         return 0;
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "%s: %s\n\n%s", app.get_name().c_str(), error.what(), app.help().c_str());
-        return USAGE_ERROR;
+        return usage_error(app, error.what());
     }
     return std::nullopt;
+}
+
+int usage_error(const CLI::App& app, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n\n%s", app.get_name().c_str(), message.c_str(), app.help().c_str());
+    return USAGE_ERROR;
+}
+
+CLI::Validator caller_path()
+{
+    return CLI::Validator(
+        [](std::string& path) {
+            const char* caller = std::getenv(CALLER_DIR_VARIABLE);
+            if (caller && *caller && !path.empty() && std::filesystem::path(path).is_relative()) {
+                path = (std::filesystem::path(caller) / path).string();
+            }
+            return std::string();
+        },
+        "", "caller_path");
 }
 
 std::optional<Size> parse_size(const std::string& text)

@@ -2,7 +2,8 @@
 // one PNG, a row per mesh and a column per turntable view. For looking at the
 // models while they are made; needs an X display (Xvfb serves).
 //   pixora-glbview [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...
-// A file named without "#mesh" gives a row for each of its meshes.
+// A file named without "#mesh" gives a row for each of its meshes. Reads the
+// shader programs from src/shader/ under the working folder (or the installed data).
 #include "draw_list.h"
 #include "frame_params.h"
 #include "gfx/offscreen.h"
@@ -14,10 +15,16 @@
 #include <stb_image_write.h>
 #include <tiny_gltf.h>
 
+#include "cli.h"
+#include "log.h"
+
+#include <SDL3/SDL_log.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -30,12 +37,6 @@ struct Row {
     float radius;
 };
 
-int usage(const char* program)
-{
-    std::fprintf(stderr, "usage: %s [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...\n", program);
-    return 2;
-}
-
 // Every mesh the argument names, with its bounding sphere.
 bool collect_rows(const std::string& argument, std::vector<Row>& rows)
 {
@@ -47,7 +48,8 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
     std::string error;
     std::string warning;
     if (!loader.LoadBinaryFromFile(&model, &error, &warning, path)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot load %s: %s; name a glTF binary file (.glb)", path.c_str(),
+                     error.c_str());
         return false;
     }
     bool found = false;
@@ -69,44 +71,19 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
         found = true;
     }
     if (!found) {
-        std::fprintf(stderr, "%s: no mesh%s%s\n", path.c_str(), wanted.empty() ? "" : " named ", wanted.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: no mesh%s%s; name one of the file's meshes after '#'",
+                     path.c_str(), wanted.empty() ? "" : " named ", wanted.c_str());
     }
     return found;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Renders every row's views on the GPU into one sheet and writes it as PNG.
+int render(int views, int cell, const std::string& output, const std::vector<Row>& rows)
 {
-    int views = 4;
-    int cell = 256;
-    std::string output;
-    std::vector<Row> rows;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if ((argument == "--views" || argument == "--cell" || argument == "-o") && i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (argument == "-o") {
-                output = value;
-            } else {
-                (argument == "--views" ? views : cell) = std::atoi(value.c_str());
-            }
-            if (views < 1 || cell < 16) {
-                return usage(argv[0]);
-            }
-        } else if (argument.starts_with("-")) {
-            return usage(argv[0]);
-        } else if (!collect_rows(argument, rows)) {
-            return 1;
-        }
-    }
-    if (output.empty() || rows.empty()) {
-        return usage(argv[0]);
-    }
-
     Gfx gfx;
     const auto size = static_cast<Uint32>(cell);
     if (!init_offscreen_gfx(gfx, size, size)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs an X display for the GPU: run under xvfb-run without one");
         return 1;
     }
     Resman resman(gfx);
@@ -158,8 +135,45 @@ int main(int argc, char** argv)
     gfx.shutdown();
     if (!stbi_write_png(output.c_str(), static_cast<int>(sheet_width), static_cast<int>(cell * rows.size()), 4,
                         sheet.data(), static_cast<int>(sheet_width * 4))) {
-        std::fprintf(stderr, "cannot write %s\n", output.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to", output.c_str());
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tool_log::install("pixora-glbview");
+    CLI::App app{"Renders meshes of GLB files with the demo's own pipeline into one PNG, a row per mesh and a column "
+                 "per turntable view. Needs an X display (xvfb-run serves).",
+                 "pixora-glbview"};
+    cli::add_version(app);
+    int views = 4;
+    int cell = 256;
+    std::string output;
+    std::vector<std::string> files;
+    app.add_option("--views", views, "turntable views per mesh")->check(CLI::Range(1, 64))->capture_default_str();
+    app.add_option("--cell", cell, "size of one view in pixels")->check(CLI::Range(16, 4096))->capture_default_str();
+    app.add_option("-o,--output", output, "the PNG to write")->required()->transform(cli::caller_path());
+    app.add_option("files", files, "file.glb, or file.glb#mesh for one mesh")
+        ->required()
+        ->transform(cli::caller_path());
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+    // A missing shader file or a broken model is reported, not left to abort the process.
+    try {
+        std::vector<Row> rows;
+        for (const std::string& file : files) {
+            if (!collect_rows(file, rows)) {
+                return 1;
+            }
+        }
+        return render(views, cell, output, rows);
+    } catch (const std::exception& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
+        return 1;
+    }
 }

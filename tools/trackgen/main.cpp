@@ -7,9 +7,14 @@
 // is naytos_<name>.track, read and written through the sync library.
 #include "choreography.h"
 
+#include "cli.h"
+#include "log.h"
 #include "sync/device.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -19,18 +24,36 @@
 
 namespace {
 
+constexpr const char* TRACK_BASE = "naytos";
+
 int export_tracks()
 {
-    SyncDevice* device = create_sync_device("naytos");
+    // A missing file would read as an empty track and print as one, hiding the mistake.
+    std::string missing;
+    for (const char* name : DEMO_TRACK_NAMES) {
+        const std::string file = track_file_name(TRACK_BASE, name);
+        if (!std::filesystem::is_regular_file(file)) {
+            missing += (missing.empty() ? "" : ", ") + file;
+        }
+    }
+    if (!missing.empty()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "no track file %s in %s: run from the repository root after a build, or write them with "
+                     "pixora-trackgen tools/trackgen/choreography.txt",
+                     missing.c_str(), std::filesystem::current_path().c_str());
+        return 1;
+    }
+    SyncDevice* device = create_sync_device(TRACK_BASE);
     if (!device) {
-        std::fprintf(stderr, "cannot create the sync device\n");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the sync device");
         return 1;
     }
     std::vector<ChoreographyTrack> tracks;
     for (const char* name : DEMO_TRACK_NAMES) {
         const SyncTrack* track = get_track(device, name);
         if (!track) {
-            std::fprintf(stderr, "cannot read the track %s\n", name);
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot read %s: is it a track file?",
+                         track_file_name(TRACK_BASE, name));
             destroy_sync_device(device);
             return 1;
         }
@@ -41,37 +64,29 @@ int export_tracks()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int write_tracks(const std::string& path)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <choreography.txt>\n       %s --export\n", argv[0], argv[0]);
-        return 2;
-    }
-    if (std::string(argv[1]) == "--export") {
-        return export_tracks();
-    }
-    std::ifstream file(argv[1]);
+    std::ifstream file(path);
     if (!file) {
-        std::fprintf(stderr, "%s: cannot read the file\n", argv[1]);
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "cannot read %s: name a choreography file, such as tools/trackgen/choreography.txt", path.c_str());
         return 1;
     }
     std::stringstream text;
     text << file.rdbuf();
     const Choreography choreography = parse_choreography(text.str());
     for (const std::string& error : choreography.errors) {
-        std::fprintf(stderr, "%s:%s\n", argv[1], error.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s:%s", path.c_str(), error.c_str());
     }
     // A misspelt name would write a file that the demo never reads.
     const std::set<std::string> DEMO_TRACKS(std::begin(DEMO_TRACK_NAMES), std::end(DEMO_TRACK_NAMES));
     bool known = true;
     for (const ChoreographyTrack& track : choreography.tracks) {
         if (!DEMO_TRACKS.contains(track.name)) {
-            std::fprintf(stderr,
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                          "%s: unknown track '%s'; the demo reads exit, phase, shake_intensity, uliuli, "
-                         "cam.y, cam.x and luukku_rot\n",
-                         argv[1], track.name.c_str());
+                         "cam.y, cam.x and luukku_rot",
+                         path.c_str(), track.name.c_str());
             known = false;
         }
     }
@@ -79,9 +94,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    SyncDevice* device = create_sync_device("naytos");
+    SyncDevice* device = create_sync_device(TRACK_BASE);
     if (!device) {
-        std::fprintf(stderr, "cannot create the sync device\n");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the sync device");
         return 1;
     }
     int result = 0;
@@ -95,9 +110,35 @@ int main(int argc, char** argv)
         }
     }
     if (result != 0 || save_all_tracks(device) != 0) {
-        std::fprintf(stderr, "cannot write the track files\n");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write the track files into %s: run where you may write",
+                     std::filesystem::current_path().c_str());
         result = 1;
     }
     destroy_sync_device(device);
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tool_log::install("pixora-trackgen");
+    CLI::App app{"Writes the demo's track files (naytos_<track>.track) in the working folder from a choreography, "
+                 "or prints the track files as choreography text.",
+                 "pixora-trackgen"};
+    cli::add_version(app);
+    std::string choreography;
+    bool export_text = false;
+    auto* file_option = app.add_option("choreography", choreography, "the choreography text to write the tracks from")
+                            ->transform(cli::caller_path());
+    auto* export_option =
+        app.add_flag("--export", export_text, "print the track files of the working folder as choreography text");
+    file_option->excludes(export_option);
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+    if (choreography.empty() && !export_text) {
+        return cli::usage_error(app, "name a choreography file, or ask for --export");
+    }
+    return export_text ? export_tracks() : write_tracks(choreography);
 }
