@@ -2,6 +2,7 @@
 
 #include "builtindata.h"
 #include "check.h"
+#include "demo_content.h"
 #include "gltf/gltf_import.h"
 #include "scene_motion.h"
 #include "scene_pass.h"
@@ -11,14 +12,19 @@
 std::vector<SceneObject> objects_phase20;
 std::vector<SceneObject> objects_phase40;
 
-namespace {
+using namespace demo_content;
 
-constexpr const char* GREETS_FILE = "assets/greets.glb";
+namespace {
 
 template <size_t N>
 size_t add_builtin_mesh(Resman& resman, size_t id, const std::array<Vertex, N>& vertices)
 {
     return resman.add_mesh(id, BufferData::of(vertices));
+}
+
+size_t load(const MeshSource& source, Resman& resman)
+{
+    return gltf_import::load_mesh(source.file, source.mesh, resman);
 }
 
 } // namespace
@@ -51,26 +57,26 @@ DemoScene::DemoScene(Gfx& gfx_, Resman& resman_, std::unique_ptr<SyncTimer>& syn
 bool DemoScene::setup()
 {
     resman.load_texture(DEFAULT_TEXTURE);
-    texture_yllatys = resman.load_texture("assets/yllatys.png");
-    music = resman.load_audio("assets/bass_circus.wav");
+    texture_yllatys = resman.load_texture(TEXTURE_FILE);
+    music = resman.load_audio(MUSIC_FILE);
     transforms.init();
     mesh_cube =
         add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_cube"), builtindata::vertex_data_cube);
     mesh_plane =
         add_builtin_mesh(resman, Resman::resource_id("builtindata::vertex_data_plane"), builtindata::vertex_data_plane);
 
-    mesh_terrain = gltf_import::load_mesh("assets/forestpaths.glb", "terrain", resman);
-    mesh_muki = gltf_import::load_mesh("assets/lomppa-muki.glb", "t\xc3\xb6t", resman);
-    mesh_amiga = gltf_import::load_mesh("assets/amiga.glb", "Sphere", resman);
-    mesh_floppy = gltf_import::load_mesh("assets/floppy.glb", "mesh", resman);
-    mesh_partykoodaus = gltf_import::load_mesh("assets/partykoodaus.glb", "mesh", resman);
-    mesh_tuoppi = gltf_import::load_mesh("assets/tuoppi.glb", "mesh", resman);
-    mesh_twister = gltf_import::load_mesh("assets/twister.glb", "mesh", resman);
-    mesh_ufo = gltf_import::load_mesh("assets/ufo.glb", "mesh", resman);
-    mesh_kylp = gltf_import::load_mesh("assets/kylp.glb", "mesh", resman);
-    mesh_lautta = gltf_import::load_mesh("assets/lautta.glb", "mesh", resman);
-    mesh_pesukone_runko = gltf_import::load_mesh("assets/pesukone.glb", "pesukone_runko", resman);
-    mesh_pesukone_luukku = gltf_import::load_mesh("assets/pesukone.glb", "pesukone_luukku", resman);
+    mesh_terrain = load(TERRAIN, resman);
+    mesh_muki = load(MUKI, resman);
+    mesh_amiga = load(AMIGA, resman);
+    mesh_floppy = load(FLOPPY, resman);
+    mesh_partykoodaus = load(PARTYKOODAUS, resman);
+    mesh_tuoppi = load(TUOPPI, resman);
+    mesh_twister = load(TWISTER, resman);
+    mesh_ufo = load(UFO, resman);
+    mesh_kylp = load(KYLP, resman);
+    mesh_lautta = load(LAUTTA, resman);
+    mesh_pesukone_runko = load(PESUKONE_RUNKO, resman);
+    mesh_pesukone_luukku = load(PESUKONE_LUUKKU, resman);
     gltf_import::load_meshes(greets_meshes, GREETS_FILE, resman);
     if (greets_meshes.size() > MAX_GREETS) {
         PIXORA_FATAL("%s holds %zu greetings; the phase-20 stream has room for at most %zu", GREETS_FILE,
@@ -87,10 +93,8 @@ bool DemoScene::setup()
     slot_body = transforms.alloc();
     slot_door = transforms.alloc();
 
-    meshes_phase20 = {mesh_tuoppi, mesh_floppy, mesh_partykoodaus,
-                      gltf_import::load_mesh("assets/assembly.glb", "mesh", resman)};
-    meshes_phase40 = {mesh_ufo, gltf_import::load_mesh("assets/assembly.glb", "mesh", resman), mesh_amiga, mesh_twister,
-                      mesh_lautta};
+    meshes_phase20 = {mesh_tuoppi, mesh_floppy, mesh_partykoodaus, load(ASSEMBLY, resman)};
+    meshes_phase40 = {mesh_ufo, load(ASSEMBLY, resman), mesh_amiga, mesh_twister, mesh_lautta};
     build_phase_objects(transforms, meshes_phase20, greets_meshes, meshes_phase40, objects_phase20, objects_phase40);
 
     SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
@@ -126,33 +130,33 @@ void DemoScene::update(double time, double dt, FrameContext& frame)
 
 void DemoScene::animate(double time, double dt, bool escape, FrameContext& frame)
 {
-    SyncTimer& timer = *sync_timer;
-    if (scene_motion::exit_requested(timer.value("exit"), escape)) {
+    // Every track is read each frame in the table's order, which numbers the tracks for the tracker.
+    std::array<float, TRACK_COUNT> values;
+    for (size_t i = 0; i < TRACK_COUNT; ++i) {
+        values[i] = sync_timer->value(TRACK_NAMES[i]);
+    }
+    if (scene_motion::exit_requested(values[EXIT], escape)) {
         quit = true;
     }
-    phase = timer.value("phase");
+    phase = values[PHASE];
     phase_index = static_cast<int32_t>(phase);
     phase_fraction = phase - static_cast<float>(phase_index);
-    const float shake = timer.value("shake_intensity");
-    const float eye_z = timer.value("uliuli");
-    const float eye_y = timer.value("cam.y");
-    const float eye_x = timer.value("cam.x");
 
     for (uint32_t i = 0; i < grid_slots.size(); ++i) {
         Transform& t = transforms.get(grid_slots[i]);
         t.position = scene_motion::grid_position(i);
         t.rotation = scene_motion::grid_rotation(t.rotation, i, dt);
     }
-    const glm::vec3 body = scene_motion::body_position(time, shake);
+    const glm::vec3 body = scene_motion::body_position(time, values[SHAKE_INTENSITY]);
     transforms.get(slot_body).position = body;
-    const Transform door = scene_motion::door_transform(body, timer.value("luukku_rot"));
+    const Transform door = scene_motion::door_transform(body, values[LUUKKU_ROT]);
     Transform& door_slot = transforms.get(slot_door);
     door_slot.position = door.position;
     door_slot.rotation = door.rotation;
 
     animate_phase_objects(time);
 
-    scene_motion::look_at_origin(view, glm::vec3(eye_x, eye_y, eye_z));
+    scene_motion::look_at_origin(view, glm::vec3(values[CAM_X], values[CAM_Y], values[ULIULI]));
     scene_motion::perspective_for(projection, gfx.swapchain_size[0], gfx.swapchain_size[1]);
     frame.view = view;
     frame.projection = projection;

@@ -1,13 +1,9 @@
 // Loading every asset of the demo as its set-up does (read, decode, upload,
 // until the GPU has the data), with a warm file cache. Needs a display for the
 // GPU device: run from the repository root, under xvfb-run on a headless machine.
-#include "demo_scene.h"
+#include "demo.h"
 #include "gfx/offscreen.h"
 #include "heap_tuning.h"
-#include "input.h"
-#include "music_player.h"
-#include "resman/resman.h"
-#include "sync_timer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,15 +19,11 @@ void BM_demo_setup(benchmark::State& state)
     for (auto _ : state) {
         // Each round starts from empty resource tables, as the program does.
         state.PauseTiming();
-        auto resman = std::make_unique<Resman>(gfx);
-        std::unique_ptr<SyncTimer> timer = create_sync_timer(4, "naytos", nullptr, 0);
-        MusicPlayer music(*resman);
-        Input input;
-        DemoScene scene(gfx, *resman, timer, music, input);
+        Demo demo(gfx, create_offline_sync_timer);
         state.ResumeTiming();
-        scene.setup();
+        demo.setup();
         SDL_WaitForGPUIdle(gfx.device);
-        benchmark::DoNotOptimize(resman->meshes.size());
+        benchmark::DoNotOptimize(demo.resman.meshes.size());
     }
 }
 // Every round keeps its GPU objects (the resource tables never release them), so a few rounds suffice.

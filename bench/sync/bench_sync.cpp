@@ -1,6 +1,7 @@
 // Costs of the per-frame sync work: value_at on tracks of growing size, and
 // the demo's seven SyncTimer::value calls of one frame. Each benchmark also
 // reports the heap allocations made per iteration, which must be 0.
+#include "demo_content.h"
 #include "sync/device.h"
 #include "sync/track.h"
 #include "sync_timer.h"
@@ -98,16 +99,12 @@ void BM_value_at(benchmark::State& state)
 }
 BENCHMARK(BM_value_at)->Arg(8)->Arg(1000)->Arg(100000);
 
-// The names in the order the demo asks for them each frame.
-constexpr std::string_view DEMO_NAMES[] = {"exit",  "phase", "shake_intensity", "uliuli",
-                                           "cam.y", "cam.x", "luukku_rot"};
-
 void BM_timer_values_of_one_frame(benchmark::State& state)
 {
     // No tracker, and a base whose directory does not exist: no files are read or written.
     auto timer = create_sync_timer(4, "bench_sync-without-files/naytos", nullptr, 0);
-    for (const std::string_view name : DEMO_NAMES) {
-        fill_track(get_track(timer->device, name.data()), 64);
+    for (const char* name : demo_content::TRACK_NAMES) {
+        fill_track(get_track(timer->device, name), 64);
     }
     const std::vector<double> rows = random_rows(63 * 4.0);
     size_t i = 0;
@@ -115,7 +112,8 @@ void BM_timer_values_of_one_frame(benchmark::State& state)
     for (auto _ : state) {
         timer->row = rows[i++ % ROW_SAMPLES];
         float sum = 0.0f;
-        for (const std::string_view name : DEMO_NAMES) {
+        // The names in the order the demo asks for them each frame.
+        for (const char* name : demo_content::TRACK_NAMES) {
             sum += timer->value(name);
         }
         benchmark::DoNotOptimize(sum);

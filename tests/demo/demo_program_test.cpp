@@ -1,6 +1,7 @@
 // The real demo as a person sees and hears it: build/pixora under a private X
 // server with Mesa's CPU Vulkan driver, once playing alone from its track
 // files to the end, once driven by a tracker peer on the tracker's port.
+#include "demo_content.h"
 #include "support/image_diff.h"
 #include "support/process.h"
 #include "support/sound.h"
@@ -96,7 +97,7 @@ TEST(DemoProgram, PlaysAloneWithItsMusicToTheEndAndExitsByItsTrack)
     Uint8* data = nullptr;
     Uint32 length = 0;
     ASSERT_TRUE(
-        SDL_LoadWAV((std::string(PIXORA_SOURCE_DIR) + "/assets/bass_circus.wav").c_str(), &spec, &data, &length));
+        SDL_LoadWAV((std::string(PIXORA_SOURCE_DIR) + "/" + demo_content::MUSIC_FILE).c_str(), &spec, &data, &length));
     const auto* clip = reinterpret_cast<const int16_t*>(data);
     const auto* out = reinterpret_cast<const int16_t*>(played.data());
     const size_t clip_count = length / 2;
@@ -133,8 +134,7 @@ TEST_F(TrackerDrivenDemo, PausesSeeksEditsSavesAndEnds)
     const auto run_dir = make_demo_run_dir("pixora-tracker-run");
     Process pixora({PIXORA}, xvfb.environment(), run_dir.string());
     ASSERT_TRUE(peer.accept(30s)) << pixora.output();
-    const std::vector<std::string> order = {"exit",  "phase", "shake_intensity", "uliuli",
-                                            "cam.y", "cam.x", "luukku_rot"};
+    const std::vector<std::string> order(demo_content::TRACK_NAMES.begin(), demo_content::TRACK_NAMES.end());
     EXPECT_EQ(peer.wait_for_requests(7, 30s), order);
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
 

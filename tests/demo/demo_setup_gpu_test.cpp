@@ -1,12 +1,8 @@
 // The scene's set-up on a real GPU device with the generated assets: the
 // slots come out in their fixed order whatever the assets hold, and every
 // mesh the frames will draw is there.
-#include "demo_scene.h"
-#include "input.h"
-#include "music_player.h"
-#include "resman/resman.h"
+#include "demo.h"
 #include "support/gpu_session.h"
-#include "sync_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +10,11 @@ namespace {
 
 TEST(DemoSetup, TakesItsSlotsInOrderAndFindsEveryMesh)
 {
-    Gfx& gfx = testsupport::gpu_session();
-    Resman resman(gfx);
-    std::unique_ptr<SyncTimer> timer = create_sync_timer(4, "no-such-folder-for-setup-test/naytos", nullptr, 0);
-    MusicPlayer music(resman);
-    Input input;
-    DemoScene scene(gfx, resman, timer, music, input);
-    scene.setup();
+    Demo demo(testsupport::gpu_session(),
+              [] { return create_sync_timer(4, "no-such-folder-for-setup-test/naytos", nullptr, 0); });
+    demo.setup();
+    const DemoScene& scene = demo.scene;
+    const Resman& resman = demo.resman;
 
     EXPECT_EQ(scene.slot_a, 0u);
     EXPECT_EQ(scene.slot_kylp, 1u);

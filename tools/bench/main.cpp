@@ -5,14 +5,10 @@
 // Run from the repository root, with a display (xvfb-run serves). No tracker
 // is asked for; the scene plays from its track files, starting at row R
 // (default 180, in the busiest stretch, with every stream object drawn).
-#include "demo_scene.h"
+#include "demo.h"
 #include "frame_stats.h"
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
-#include "input.h"
-#include "music_player.h"
-#include "resman/resman.h"
-#include "sync_timer.h"
 
 #include <sys/resource.h>
 
@@ -65,37 +61,23 @@ int run(long frames, long start_row, Clock::time_point process_start)
         return 1;
     }
     gfx.init_gpu();
-    Resman resman(gfx);
-    std::unique_ptr<SyncTimer> timer = create_sync_timer(4, "naytos", nullptr, 0);
-    MusicPlayer music(resman);
-    Input input;
-    DemoScene scene(gfx, resman, timer, music, input);
-    scene.setup();
-    timer->row = static_cast<double>(start_row);
+    Demo demo(gfx, create_offline_sync_timer);
+    demo.setup();
+    demo.timer->row = static_cast<double>(start_row);
 
     std::vector<double> cpu;
     cpu.reserve(static_cast<size_t>(frames));
     double first_frame = 0.0;
-    Clock::time_point last = Clock::now();
-    const Clock::time_point loop_start = last;
-    FrameContext frame;
-    for (long i = 0; i < frames && !scene.quit; ++i) {
-        const Clock::time_point now = Clock::now();
-        const double dt = seconds_between(last, now);
-        timer->update(dt);
-        const double time = timer->time();
-        frame = gfx.acquire_frame();
-        const Clock::time_point record_start = Clock::now();
-        scene.update(time, dt, frame);
-        scene.render(time, dt, frame);
-        cpu.push_back(seconds_between(record_start, Clock::now()));
-        gfx.submit_frame(frame);
+    demo.start();
+    const Clock::time_point loop_start = Clock::now();
+    for (long i = 0; i < frames && !demo.scene.quit; ++i) {
+        demo.frame();
+        cpu.push_back(demo.record_seconds);
         if (i == 0) {
             first_frame = seconds_between(process_start, Clock::now());
         }
-        last = now;
     }
-    const FrameStats demo = summarise(cpu, seconds_between(loop_start, Clock::now()));
+    const FrameStats stats = summarise(cpu, seconds_between(loop_start, Clock::now()));
     const double ceiling = empty_frames_per_second(gfx, frames);
 
     rusage usage{};
@@ -103,9 +85,9 @@ int run(long frames, long start_row, Clock::time_point process_start)
     std::printf("frames                 %zu from row %ld, %ux%u\n", cpu.size(), start_row, gfx.swapchain_size[0],
                 gfx.swapchain_size[1]);
     std::printf("first frame presented  %.3f s after start\n", first_frame);
-    std::printf("demo frame rate        %.1f frames/s\n", demo.frames_per_second);
+    std::printf("demo frame rate        %.1f frames/s\n", stats.frames_per_second);
     std::printf("empty frame rate       %.1f frames/s (clear only)\n", ceiling);
-    std::printf("update + render CPU    median %.4f ms, 99th percentile %.4f ms\n", demo.median_ms, demo.p99_ms);
+    std::printf("update + render CPU    median %.4f ms, 99th percentile %.4f ms\n", stats.median_ms, stats.p99_ms);
     std::printf("peak memory            %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     gfx.shutdown();
     return 0;

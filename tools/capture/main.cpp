@@ -9,12 +9,10 @@
 #include "progress.h"
 #include "video_pipe.h"
 
-#include "demo_scene.h"
+#include "demo.h"
+#include "demo_content.h"
 #include "gfx/offscreen.h"
 #include "heap_tuning.h"
-#include "input.h"
-#include "music_player.h"
-#include "resman/resman.h"
 #include "scene_motion.h"
 #include "sync_timer.h"
 
@@ -31,8 +29,8 @@
 
 namespace {
 
-constexpr const char* MUSIC_FILE = "assets/bass_circus.wav";
-constexpr uint32_t ROWS_PER_SECOND = 4;
+using demo_content::MUSIC_FILE;
+using demo_content::ROWS_PER_SECOND;
 
 // The frames the capture takes, stepping the timer exactly as the capture will:
 // up to and including the frame whose "exit" value ends the demo (the live
@@ -134,8 +132,8 @@ int run(const std::vector<std::string>& arguments)
         return 1;
     }
 
-    std::unique_ptr<SyncTimer> timer = create_sync_timer(ROWS_PER_SECOND, "naytos", nullptr, 0);
-    const std::optional<uint64_t> frames = count_frames(*timer, options.rate, options.max_seconds);
+    std::unique_ptr<SyncTimer> counting_timer = create_offline_sync_timer();
+    const std::optional<uint64_t> frames = count_frames(*counting_timer, options.rate, options.max_seconds);
     if (!frames) {
         std::fprintf(stderr,
                      "pixora-capture: the \"exit\" track never reaches 1.0, so the demo never ends.\n"
@@ -148,13 +146,12 @@ int run(const std::vector<std::string>& arguments)
     if (!init_offscreen_gfx(gfx, options.width, options.height)) {
         return 1;
     }
-    Resman resman(gfx);
     // SDL audio is never initialised, so the player gets no device and nothing
     // plays; the video takes the music from its file.
-    MusicPlayer music(resman);
-    Input input;
-    DemoScene scene(gfx, resman, timer, music, input);
-    scene.setup();
+    Demo demo(gfx, [&] { return std::move(counting_timer); });
+    demo.setup();
+    std::unique_ptr<SyncTimer>& timer = demo.timer;
+    DemoScene& scene = demo.scene;
     OffscreenTarget target(gfx, options.width, options.height);
 
     const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;

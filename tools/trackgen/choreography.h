@@ -6,6 +6,7 @@
 // order the tracks first appear, with every mistake reported by line.
 #pragma once
 
+#include "demo_content.h"
 #include "sync/track.h"
 
 #include <string>
@@ -22,8 +23,7 @@ struct Choreography {
 };
 
 // The seven tracks the demo reads, in the order it asks for them.
-inline constexpr const char* DEMO_TRACK_NAMES[] = {"exit",  "phase", "shake_intensity", "uliuli",
-                                                   "cam.y", "cam.x", "luukku_rot"};
+inline constexpr const auto& DEMO_TRACK_NAMES = demo_content::TRACK_NAMES;
 
 Choreography parse_choreography(const std::string& text);
 
