@@ -1,14 +1,20 @@
 // Loading every asset of the demo as its set-up does (read, decode, upload,
 // until the GPU has the data), with a warm file cache. Needs a display for the
 // GPU device: run from the repository root, under xvfb-run on a headless machine.
+#include "cli.h"
 #include "demo.h"
 #include "gfx/offscreen.h"
 #include "heap_tuning.h"
+#include "log.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,12 +39,37 @@ BENCHMARK(BM_demo_setup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    tool_log::install("bench_assets");
+    // Google Benchmark's own flags pass through; ours come first, before the GPU starts.
+    CLI::App app{"Measures loading every asset of the demo as its set-up does. Needs a display (xvfb-run serves).",
+                 "bench_assets"};
+    cli::add_version(app);
+    app.allow_extras();
+    app.footer("Google Benchmark's flags pass through, such as --benchmark_filter=REGEX and "
+               "--benchmark_format=json.");
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+    std::vector<std::string> passed = app.remaining();
+    std::vector<char*> benchmark_argv{argv[0]};
+    for (std::string& argument : passed) {
+        benchmark_argv.push_back(argument.data());
+    }
+    int benchmark_argc = static_cast<int>(benchmark_argv.size());
+    benchmark::Initialize(&benchmark_argc, benchmark_argv.data());
+    if (benchmark_argc > 1) {
+        std::string unknown;
+        for (int i = 1; i < benchmark_argc; ++i) {
+            unknown += std::string(unknown.empty() ? "" : " ") + benchmark_argv[static_cast<size_t>(i)];
+        }
+        return cli::usage_error(app, "unknown option " + unknown);
+    }
+
     keep_freed_heap_memory();
     if (!init_offscreen_gfx(gfx, 960, 480)) {
-        std::fprintf(stderr, "bench_assets needs a display (try xvfb-run)\n");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs a display for the GPU: run under xvfb-run without one");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

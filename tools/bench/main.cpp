@@ -5,10 +5,14 @@
 // Run from the repository root, with a display (xvfb-run serves). No tracker
 // is asked for; the scene plays from its track files, starting at row R
 // (default 180, in the busiest stretch, with every stream object drawn).
+#include "cli.h"
 #include "demo.h"
 #include "frame_stats.h"
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
+#include "log.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <sys/resource.h>
 
@@ -26,13 +30,6 @@ using Clock = std::chrono::steady_clock;
 double seconds_between(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-bool parse_count(const char* text, long low, long high, long& value)
-{
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return *text != '\0' && *end == '\0' && value >= low && value <= high;
 }
 
 // Frames that only clear the swapchain: what presenting alone costs here.
@@ -58,6 +55,7 @@ int run(long frames, long start_row, Clock::time_point process_start)
 {
     Gfx gfx;
     if (!gfx.init_platform()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs a display: run under xvfb-run without one");
         return 1;
     }
     gfx.init_gpu();
@@ -99,25 +97,24 @@ int main(int argc, char** argv)
 {
     const Clock::time_point process_start = Clock::now();
     keep_freed_heap_memory();
+    tool_log::install("pixora-bench");
+    CLI::App app{"Runs the real demo scene under the real frame loop and prints what a frame costs here, then the "
+                 "rate of empty frames. Needs a display (xvfb-run serves).",
+                 "pixora-bench"};
+    cli::add_version(app);
     long frames = 600;
     long start_row = 180;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const bool ok = i + 1 < argc &&
-            ((option == "--frames" && parse_count(argv[i + 1], 1, 1000000, frames)) ||
-             (option == "--row" && parse_count(argv[i + 1], 0, 100000, start_row)));
-        if (!ok) {
-            std::fprintf(stderr, "usage: %s [--frames N] [--row R]\n", argv[0]);
-            return 2;
-        }
-        ++i;
+    app.add_option("--frames", frames, "frames to measure")->check(CLI::Range(1L, 1000000L))->capture_default_str();
+    app.add_option("--row", start_row, "the row to start from")->check(CLI::Range(0L, 100000L))->capture_default_str();
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
     }
     // The measure is of pictures; a machine without a sound card must not stop it.
     setenv("SDL_AUDIO_DRIVER", "dummy", 0);
     try {
         return run(frames, start_row, process_start);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
         return 1;
     }
 }

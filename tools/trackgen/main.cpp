@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* TRACK_BASE = "naytos";
+using demo_content::TRACK_BASE;
 
 int export_tracks()
 {
