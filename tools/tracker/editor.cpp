@@ -1,0 +1,470 @@
+#include "editor.h"
+
+#include "cell_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t BEATS_PER_BAR = 4;
+
+// Hold → linear → smooth → ramp → hold; a number from a file that the editor does not know starts again at hold.
+Interpolation next_interpolation(int32_t interpolation)
+{
+    if (interpolation < Hold || interpolation >= Quadratic) {
+        return Hold;
+    }
+    return static_cast<Interpolation>(interpolation + 1);
+}
+
+} // namespace
+
+Editor::Editor(Document& document, DemoChannel& demo, int32_t rows_per_beat)
+    : document_(document), demo_(demo), rows_per_beat_(rows_per_beat)
+{
+    if (!document_.messages().empty()) {
+        message_ = document_.messages().front();
+        if (document_.messages().size() > 1) {
+            message_ += " (and " + std::to_string(document_.messages().size() - 1) + " more)";
+        }
+    }
+}
+
+std::optional<Block> Editor::marked() const
+{
+    if (!mark_) {
+        return std::nullopt;
+    }
+    return Block{std::min(mark_->first, cursor_column_), std::max(mark_->first, cursor_column_),
+                 std::min(mark_->second, cursor_row_), std::max(mark_->second, cursor_row_)};
+}
+
+bool Editor::press(KeyPress key)
+{
+    if (confirming_quit_) {
+        confirming_quit_ = false;
+        if (key.kind == KeyPress::Char && key.ch == 'y') {
+            return false;
+        }
+        message_ = "not quitting";
+        return true;
+    }
+    if (key.kind != KeyPress::Char || key.ch != 'e') {
+        confirming_demo_save_ = false;
+    }
+    const bool typing_char = key.kind == KeyPress::Char &&
+        (std::isdigit(static_cast<unsigned char>(key.ch)) || key.ch == '-' || key.ch == '.');
+    if (typing_char) {
+        typing_ += key.ch;
+        return true;
+    }
+    if (!typing_.empty()) {
+        switch (key.kind) {
+        case KeyPress::Enter:
+            enter_value();
+            return true;
+        case KeyPress::Backspace:
+            typing_.pop_back();
+            return true;
+        case KeyPress::Escape:
+            typing_.clear();
+            return true;
+        default:
+            // Any other key drops the unfinished number and does its own work.
+            typing_.clear();
+        }
+    }
+    const size_t last_column = has_columns() ? document_.columns().size() - 1 : 0;
+    switch (key.kind) {
+    case KeyPress::Up:
+        move_to(cursor_column_, cursor_row_ - 1);
+        break;
+    case KeyPress::Down:
+        move_to(cursor_column_, cursor_row_ + 1);
+        break;
+    case KeyPress::Left:
+        move_to(cursor_column_ > 0 ? cursor_column_ - 1 : 0, cursor_row_);
+        break;
+    case KeyPress::Right:
+        move_to(std::min(cursor_column_ + 1, last_column), cursor_row_);
+        break;
+    case KeyPress::PageUp:
+        move_to(cursor_column_, cursor_row_ - PAGE_ROWS);
+        break;
+    case KeyPress::PageDown:
+        move_to(cursor_column_, cursor_row_ + PAGE_ROWS);
+        break;
+    case KeyPress::Home:
+    case KeyPress::End:
+        if (has_columns()) {
+            const SyncTrack* t = document_.track(cursor_column_);
+            if (t->key_count > 0) {
+                move_to(cursor_column_, t->keys[key.kind == KeyPress::Home ? 0 : t->key_count - 1].row);
+            }
+        }
+        break;
+    case KeyPress::Delete:
+        delete_keys();
+        break;
+    case KeyPress::Escape:
+        mark_.reset();
+        break;
+    case KeyPress::CtrlR:
+        redo();
+        break;
+    case KeyPress::CtrlS:
+        save_files();
+        break;
+    case KeyPress::CtrlC:
+        key.ch = 'q';
+        [[fallthrough]];
+    case KeyPress::Char:
+        switch (key.ch) {
+        case 'q':
+            if (!document_.unsaved()) {
+                return false;
+            }
+            confirming_quit_ = true;
+            message_ = "unsaved changes: y quits without saving, any other key goes back (Ctrl-S saves)";
+            break;
+        case 'i':
+            cycle_interpolation();
+            break;
+        case ' ':
+            toggle_play();
+            break;
+        case 'u':
+            undo();
+            break;
+        case 'v':
+            if (mark_) {
+                mark_.reset();
+            } else if (has_columns()) {
+                mark_ = std::pair{cursor_column_, cursor_row_};
+            }
+            break;
+        case 'y':
+            copy_block();
+            break;
+        case 'p':
+            paste_block();
+            break;
+        case 'c':
+            curve_shown_ = !curve_shown_;
+            break;
+        case 'e':
+            ask_demo_to_save();
+            break;
+        }
+        break;
+    case KeyPress::Enter:
+    case KeyPress::Backspace:
+        break;
+    }
+    return true;
+}
+
+void Editor::move_to(size_t column, int32_t row)
+{
+    cursor_column_ = column;
+    const int32_t clamped = std::clamp(row, 0, MAX_ROW);
+    if (clamped == cursor_row_) {
+        return;
+    }
+    cursor_row_ = clamped;
+    // While paused the demo shows the row under the cursor; while playing the
+    // cursor is the demo's to move, and the next report puts it back.
+    if (!playing_) {
+        demo_row_ = cursor_row_;
+        demo_.seek(cursor_row_);
+    }
+}
+
+KeyEdit Editor::edit_of(size_t column, int32_t row, const std::optional<TrackKey>& after) const
+{
+    return KeyEdit{document_.track(column)->name, row, document_.key_at(column, row), after};
+}
+
+void Editor::enter_value()
+{
+    const std::string text = std::move(typing_);
+    typing_.clear();
+    if (!has_columns()) {
+        message_ = "no track to put a key in: start the demo, or give --dir a folder with track files";
+        return;
+    }
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        message_ = "not a number: " + text;
+        return;
+    }
+    const auto old = document_.key_at(cursor_column_, cursor_row_);
+    const TrackKey key{cursor_row_, value, old ? old->interpolation : Hold};
+    commit({edit_of(cursor_column_, cursor_row_, key)});
+}
+
+void Editor::delete_keys()
+{
+    if (!has_columns()) {
+        return;
+    }
+    const Block block = marked().value_or(Block{cursor_column_, cursor_column_, cursor_row_, cursor_row_});
+    EditStep step;
+    for (size_t c = block.first_column; c <= block.last_column; ++c) {
+        const SyncTrack* t = document_.track(c);
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            if (block.contains(c, t->keys[i].row)) {
+                step.push_back(KeyEdit{t->name, t->keys[i].row, t->keys[i], std::nullopt});
+            }
+        }
+    }
+    mark_.reset();
+    commit(std::move(step));
+}
+
+void Editor::cycle_interpolation()
+{
+    if (!has_columns()) {
+        return;
+    }
+    // The key whose segment the cursor is in: at the cursor, or the last one above it.
+    const SyncTrack* t = document_.track(cursor_column_);
+    const int32_t i = key_at_or_before(t, cursor_row_);
+    if (i < 0) {
+        message_ = "no key at or above the cursor";
+        return;
+    }
+    TrackKey key = t->keys[i];
+    key.interpolation = next_interpolation(key.interpolation);
+    commit({edit_of(cursor_column_, key.row, key)});
+    message_ = "interpolation " + interpolation_name(key.interpolation);
+}
+
+void Editor::copy_block()
+{
+    const auto block = marked();
+    if (!block) {
+        message_ = "mark a block with v first";
+        return;
+    }
+    clipboard_.rows = block->rows();
+    clipboard_.columns.clear();
+    for (size_t c = block->first_column; c <= block->last_column; ++c) {
+        std::vector<TrackKey> keys;
+        const SyncTrack* t = document_.track(c);
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            if (block->contains(c, t->keys[i].row)) {
+                TrackKey key = t->keys[i];
+                key.row -= block->first_row;
+                keys.push_back(key);
+            }
+        }
+        clipboard_.columns.push_back(std::move(keys));
+    }
+    mark_.reset();
+    message_ = "copied " + std::to_string(clipboard_.columns.size()) + " tracks x " + std::to_string(clipboard_.rows) +
+        " rows";
+}
+
+void Editor::paste_block()
+{
+    if (clipboard_.columns.empty()) {
+        message_ = "nothing copied yet: mark a block with v and copy it with y";
+        return;
+    }
+    // The pasted block replaces every key under it; columns past the last are cut off.
+    EditStep step;
+    for (size_t c = 0; c < clipboard_.columns.size() && cursor_column_ + c < document_.columns().size(); ++c) {
+        const size_t column = cursor_column_ + c;
+        const SyncTrack* t = document_.track(column);
+        const int64_t last = static_cast<int64_t>(cursor_row_) + clipboard_.rows - 1;
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            if (t->keys[i].row >= cursor_row_ && t->keys[i].row <= last) {
+                step.push_back(KeyEdit{t->name, t->keys[i].row, t->keys[i], std::nullopt});
+            }
+        }
+        for (TrackKey key : clipboard_.columns[c]) {
+            key.row += cursor_row_;
+            auto same_row = std::find_if(step.begin(), step.end(),
+                                         [&](const KeyEdit& e) { return e.track == t->name && e.row == key.row; });
+            if (same_row != step.end()) {
+                same_row->after = key;
+            } else {
+                step.push_back(KeyEdit{t->name, key.row, std::nullopt, key});
+            }
+        }
+    }
+    commit(std::move(step));
+}
+
+void Editor::apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key)
+{
+    const int column = document_.column_of(track);
+    if (column < 0) {
+        return;
+    }
+    const auto c = static_cast<size_t>(column);
+    if (key) {
+        if (!document_.set_key(c, *key)) {
+            message_ = "out of memory: the key at row " + std::to_string(row) + " of " + track + " was not set";
+            return;
+        }
+        demo_.put_key(track, *key);
+    } else if (document_.remove_key(c, row)) {
+        demo_.remove_key(track, row);
+    }
+}
+
+void Editor::commit(EditStep step)
+{
+    for (const KeyEdit& edit : step) {
+        apply(edit.track, edit.row, edit.after);
+    }
+    history_.record(std::move(step));
+}
+
+void Editor::undo()
+{
+    const auto step = history_.undo();
+    if (!step) {
+        message_ = "nothing to undo";
+        return;
+    }
+    for (auto edit = step->rbegin(); edit != step->rend(); ++edit) {
+        apply(edit->track, edit->row, edit->before);
+    }
+}
+
+void Editor::redo()
+{
+    const auto step = history_.redo();
+    if (!step) {
+        message_ = "nothing to redo";
+        return;
+    }
+    for (const KeyEdit& edit : *step) {
+        apply(edit.track, edit.row, edit.after);
+    }
+}
+
+void Editor::toggle_play()
+{
+    playing_ = !playing_;
+    demo_.pause(!playing_);
+    if (!playing_) {
+        // Paused where the demo is, so the cursor and the demo agree.
+        cursor_row_ = demo_row_;
+    }
+}
+
+void Editor::save_files()
+{
+    if (!document_.unsaved()) {
+        message_ = "nothing to save";
+        return;
+    }
+    const std::vector<std::string> failures = document_.save();
+    message_ = failures.empty() ? "saved" : failures.front();
+}
+
+void Editor::ask_demo_to_save()
+{
+    if (connection_ != Connection::Connected) {
+        message_ = "no demo connected to save";
+        return;
+    }
+    // The demo writes every track it has; a refused file it was given no keys for would be emptied.
+    std::string refused;
+    for (size_t c = 0; c < document_.columns().size(); ++c) {
+        const Column& column = document_.columns()[c];
+        if (column.requested && column.refused && !column.dirty) {
+            refused = document_.file_of(c);
+            break;
+        }
+    }
+    if (!refused.empty() && !confirming_demo_save_) {
+        confirming_demo_save_ = true;
+        message_ = "the demo would overwrite the refused " + refused + " with an empty track: e again to go on";
+        return;
+    }
+    confirming_demo_save_ = false;
+    demo_.save_all();
+    message_ = "asked the demo to save its tracks";
+}
+
+void Editor::demo_connected()
+{
+    connection_ = Connection::Connected;
+    // A demo starts playing; the editor follows it.
+    playing_ = true;
+    message_ = "demo connected";
+}
+
+void Editor::demo_gone(const std::string& why)
+{
+    connection_ = Connection::Gone;
+    message_ = why;
+}
+
+void Editor::track_requested(const std::string& name)
+{
+    const std::string under_cursor = has_columns() ? document_.track(cursor_column_)->name : std::string();
+    const int column = document_.request(name);
+    if (column < 0) {
+        message_ = "out of memory for track " + name;
+        return;
+    }
+    // Columns may have moved: the cursor stays on its track.
+    if (!under_cursor.empty()) {
+        cursor_column_ = static_cast<size_t>(document_.column_of(under_cursor));
+    }
+    mark_.reset();
+    const SyncTrack* t = document_.track(static_cast<size_t>(column));
+    for (int32_t i = 0; i < t->key_count; ++i) {
+        demo_.put_key(name, t->keys[i]);
+    }
+}
+
+void Editor::row_reported(int32_t row)
+{
+    demo_row_ = row;
+    if (playing_) {
+        cursor_row_ = std::clamp(row, 0, MAX_ROW);
+    }
+}
+
+std::string Editor::status(uint16_t port) const
+{
+    std::string text;
+    switch (connection_) {
+    case Connection::Waiting:
+        text = "waiting on 127.0.0.1:" + std::to_string(port);
+        break;
+    case Connection::Connected:
+        text = "connected";
+        break;
+    case Connection::Gone:
+        text = "gone, waiting on 127.0.0.1:" + std::to_string(port);
+        break;
+    }
+    const int32_t beat = cursor_row_ / rows_per_beat_;
+    char where[128];
+    std::snprintf(where, sizeof where, " | row %d | %.2f s | %d:%d | ", cursor_row_,
+                  cursor_row_ / static_cast<double>(ROWS_PER_SECOND), beat / BEATS_PER_BAR + 1,
+                  beat % BEATS_PER_BAR + 1);
+    text += where;
+    text += playing_ ? "playing" : "paused";
+    if (has_columns()) {
+        text += " | " + std::string(document_.track(cursor_column_)->name) + " = " +
+            format_value(value_at(document_.track(cursor_column_), cursor_row_));
+    }
+    if (document_.unsaved()) {
+        text += " | unsaved";
+    }
+    return text;
+}

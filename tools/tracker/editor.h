@@ -1,0 +1,117 @@
+// The editor model: the cursor, the typing buffer, the marked block and the
+// clipboard, play state and connection state, and what each key does to the
+// document (with undo) and to the demo through the DemoChannel. Knows no
+// terminal and no socket, so tests drive it directly. Main thread only.
+#pragma once
+
+#include "block.h"
+#include "demo_channel.h"
+#include "document.h"
+#include "edit_history.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A key as the editor understands it; printable characters come as Char.
+struct KeyPress {
+    enum Kind {
+        Char,
+        Up,
+        Down,
+        Left,
+        Right,
+        PageUp,
+        PageDown,
+        Home,
+        End,
+        Enter,
+        Escape,
+        Delete,
+        Backspace,
+        CtrlR,
+        CtrlS,
+        CtrlC,
+    };
+    Kind kind = Char;
+    char ch = 0;
+};
+
+class Editor {
+public:
+    enum class Connection { Waiting, Connected, Gone };
+
+    // Rows one Page Up or Page Down moves.
+    static constexpr int32_t PAGE_ROWS = 16;
+    // The last row the cursor reaches.
+    static constexpr int32_t MAX_ROW = 99999;
+    // The demo's row rate, for the seconds shown.
+    static constexpr int32_t ROWS_PER_SECOND = 4;
+
+    Editor(Document& document, DemoChannel& demo, int32_t rows_per_beat);
+
+    // Handles one key; false when the editor is to quit.
+    bool press(KeyPress key);
+
+    // From the server.
+    void demo_connected();
+    void demo_gone(const std::string& why);
+    // Gives the track its column and sends the demo its keys.
+    void track_requested(const std::string& name);
+    void row_reported(int32_t row);
+
+    const Document& document() const { return document_; }
+    size_t cursor_column() const { return cursor_column_; }
+    int32_t cursor_row() const { return cursor_row_; }
+    int32_t demo_row() const { return demo_row_; }
+    bool playing() const { return playing_; }
+    Connection connection() const { return connection_; }
+    // The value being typed; empty when not typing.
+    const std::string& typing() const { return typing_; }
+    // The marked block (mark to cursor) while marking.
+    std::optional<Block> marked() const;
+    bool curve_shown() const { return curve_shown_; }
+    int32_t rows_per_beat() const { return rows_per_beat_; }
+    // The last thing the editor has to tell the author.
+    const std::string& message() const { return message_; }
+    // The status line, for a demo expected at port.
+    std::string status(uint16_t port) const;
+
+private:
+    void move_to(size_t column, int32_t row);
+    void enter_value();
+    void delete_keys();
+    void cycle_interpolation();
+    void copy_block();
+    void paste_block();
+    void toggle_play();
+    void save_files();
+    void ask_demo_to_save();
+    // Makes the change at the row of a track to the given key (or no key) and tells the demo.
+    void apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key);
+    // Applies a step forward and records it for undo.
+    void commit(EditStep step);
+    void undo();
+    void redo();
+    // A key edit of the column's key at row, from what the document holds now.
+    KeyEdit edit_of(size_t column, int32_t row, const std::optional<TrackKey>& after) const;
+    bool has_columns() const { return !document_.columns().empty(); }
+
+    Document& document_;
+    DemoChannel& demo_;
+    int32_t rows_per_beat_;
+    EditHistory history_;
+    Clipboard clipboard_;
+    size_t cursor_column_ = 0;
+    int32_t cursor_row_ = 0;
+    int32_t demo_row_ = 0;
+    bool playing_ = true;
+    Connection connection_ = Connection::Waiting;
+    std::string typing_;
+    std::optional<std::pair<size_t, int32_t>> mark_;
+    bool curve_shown_ = false;
+    // Set after a first q (or e) that needs a yes.
+    bool confirming_quit_ = false;
+    bool confirming_demo_save_ = false;
+    std::string message_;
+};

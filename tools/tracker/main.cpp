@@ -1,0 +1,105 @@
+// pixora-tracker: the tracker editor authors drive the demo with. Listens for
+// the demo on 127.0.0.1, shows the track files of one folder as a grid in the
+// terminal, and sends every edit, pause and seek to the demo as it happens.
+//   pixora-tracker [--port N] [--dir DIR] [--base NAME] [--rows-per-beat N]
+#include "cli.h"
+#include "document.h"
+#include "editor.h"
+#include "terminal_view.h"
+#include "tracker_server.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// How long the editor waits for a key before it looks at the network again.
+constexpr std::chrono::milliseconds KEY_WAIT{20};
+
+void serve(TrackerServer& server, Editor& editor)
+{
+    for (ServerEvent& event : server.poll()) {
+        switch (event.kind) {
+        case ServerEvent::Connected:
+            editor.demo_connected();
+            break;
+        case ServerEvent::TrackRequested:
+            editor.track_requested(event.text);
+            break;
+        case ServerEvent::RowReported:
+            editor.row_reported(event.row);
+            break;
+        case ServerEvent::Dropped:
+            editor.demo_gone(event.text);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"The tracker editor: edit the demo's sync tracks live, in the terminal", "pixora-tracker"};
+    cli::add_version(app);
+    uint16_t port = 1338;
+    std::string dir = ".";
+    std::string base = "naytos";
+    int32_t rows_per_beat = 2;
+    app.add_option("--port", port, "the port the demo connects to")->capture_default_str();
+    app.add_option("--dir", dir, "the folder of the track files")->capture_default_str();
+    app.add_option("--base", base, "the base name of the track files (<base>_<track>.track)")->capture_default_str();
+    app.add_option("--rows-per-beat", rows_per_beat, "rows per beat, for the beat and bar lines")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "pixora-tracker: needs a terminal: run it in one (or in tmux over SSH)\n");
+        return 1;
+    }
+    // Track files are named relative to the folder, as the demo names them relative to its own.
+    if (chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr,
+                     "pixora-tracker: cannot open the folder %s: %s: give --dir the folder of the track files\n",
+                     dir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    Document document(base);
+    if (!document.valid()) {
+        std::fprintf(stderr,
+                     "pixora-tracker: the base name \"%s\" cannot name track files: give --base a name that "
+                     "is not empty and does not start with '/'\n",
+                     base.c_str());
+        return 1;
+    }
+    std::string error;
+    const auto server = TrackerServer::listen(port, &error);
+    if (!server) {
+        std::fprintf(stderr, "pixora-tracker: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Wide characters for the glyphs and the curve need a UTF-8 locale.
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    Editor editor(document, *server, rows_per_beat);
+    TerminalView view;
+    for (bool running = true; running;) {
+        serve(*server, editor);
+        view.draw(editor, server->port());
+        if (const auto key = view.read_key(KEY_WAIT)) {
+            running = editor.press(*key);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "terminal_view.h"
+
+#include "cell_text.h"
+#include "curve.h"
+
+#include <ncursesw/curses.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int ROW_NUMBER_WIDTH = 7;
+constexpr int COLUMN_WIDTH = 12;
+constexpr int CURVE_WIDTH = 24;
+// Lines below the grid: status and message.
+constexpr int FOOTER_LINES = 2;
+
+enum Pair : short { CURSOR_ROW = 1, MARKED, REFUSED, DEMO_ROW };
+
+// Text cut or padded to exactly width terminal cells; glyphs are one cell each.
+std::string fit(const std::string& text, int width)
+{
+    std::string out;
+    int cells = 0;
+    for (size_t i = 0; i < text.size() && cells < width;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.append(text, i, length);
+        i += length;
+        ++cells;
+    }
+    out.append(static_cast<size_t>(width - cells), ' ');
+    return out;
+}
+
+void put(int y, int x, const std::string& text, attr_t attributes = A_NORMAL)
+{
+    attron(attributes);
+    mvaddstr(y, x, text.c_str());
+    attroff(attributes);
+}
+
+} // namespace
+
+TerminalView::TerminalView()
+{
+    initscr();
+    raw(); // Ctrl-C, Ctrl-S and Ctrl-R reach the editor as keys
+    noecho();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    if (has_colors()) {
+        colours_ = true;
+        start_color();
+        use_default_colors();
+        init_pair(CURSOR_ROW, COLOR_BLACK, COLOR_CYAN);
+        init_pair(MARKED, COLOR_BLACK, COLOR_YELLOW);
+        init_pair(REFUSED, COLOR_RED, -1);
+        init_pair(DEMO_ROW, COLOR_GREEN, -1);
+    }
+}
+
+TerminalView::~TerminalView()
+{
+    endwin();
+}
+
+std::optional<KeyPress> TerminalView::read_key(std::chrono::milliseconds wait)
+{
+    timeout(static_cast<int>(wait.count()));
+    wint_t key = 0;
+    const int kind = get_wch(&key);
+    if (kind == ERR) {
+        return std::nullopt;
+    }
+    if (kind == KEY_CODE_YES) {
+        switch (key) {
+        case KEY_UP:
+            return KeyPress{KeyPress::Up};
+        case KEY_DOWN:
+            return KeyPress{KeyPress::Down};
+        case KEY_LEFT:
+            return KeyPress{KeyPress::Left};
+        case KEY_RIGHT:
+            return KeyPress{KeyPress::Right};
+        case KEY_PPAGE:
+            return KeyPress{KeyPress::PageUp};
+        case KEY_NPAGE:
+            return KeyPress{KeyPress::PageDown};
+        case KEY_HOME:
+            return KeyPress{KeyPress::Home};
+        case KEY_END:
+            return KeyPress{KeyPress::End};
+        case KEY_DC:
+            return KeyPress{KeyPress::Delete};
+        case KEY_BACKSPACE:
+            return KeyPress{KeyPress::Backspace};
+        case KEY_ENTER:
+            return KeyPress{KeyPress::Enter};
+        }
+        return std::nullopt;
+    }
+    switch (key) {
+    case '\n':
+    case '\r':
+        return KeyPress{KeyPress::Enter};
+    case 27:
+        return KeyPress{KeyPress::Escape};
+    case 127:
+    case 8:
+        return KeyPress{KeyPress::Backspace};
+    case 3:
+        return KeyPress{KeyPress::CtrlC};
+    case 18:
+        return KeyPress{KeyPress::CtrlR};
+    case 19:
+        return KeyPress{KeyPress::CtrlS};
+    }
+    if (key >= 32 && key < 127) {
+        return KeyPress{KeyPress::Char, static_cast<char>(key)};
+    }
+    return std::nullopt;
+}
+
+void TerminalView::draw(const Editor& editor, uint16_t port)
+{
+    erase();
+    const int grid_rows = std::max(1, LINES - 1 - FOOTER_LINES);
+    const int curve_width = editor.curve_shown() ? std::min(CURVE_WIDTH, std::max(0, COLS / 3)) : 0;
+    const int grid_width = COLS - curve_width;
+    draw_grid(editor, grid_rows, grid_width);
+    if (curve_width > 0 && !editor.document().columns().empty()) {
+        draw_curve(editor, grid_width, grid_rows, curve_width);
+    }
+    put(LINES - 2, 0, fit(editor.status(port), COLS), A_REVERSE);
+    const std::string bottom = editor.typing().empty() ? editor.message() : "value: " + editor.typing();
+    put(LINES - 1, 0, fit(bottom, COLS - 1));
+    refresh();
+}
+
+void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width)
+{
+    const Document& document = editor.document();
+    const int32_t cursor = editor.cursor_row();
+    // Scrolls only as far as needed to keep the cursor in view.
+    top_row_ = std::clamp(top_row_, std::max(0, cursor - grid_rows + 1), cursor);
+    const int visible_columns = std::max(1, (grid_width - ROW_NUMBER_WIDTH) / COLUMN_WIDTH);
+    first_column_ = std::clamp(first_column_,
+                               editor.cursor_column() >= static_cast<size_t>(visible_columns)
+                                   ? editor.cursor_column() - static_cast<size_t>(visible_columns - 1)
+                                   : 0,
+                               editor.cursor_column());
+
+    const auto block = editor.marked();
+    const size_t last_column =
+        std::min(document.columns().size(), first_column_ + static_cast<size_t>(visible_columns));
+    put(0, 0, fit("row", ROW_NUMBER_WIDTH), A_BOLD);
+    for (size_t c = first_column_; c < last_column; ++c) {
+        const Column& column = document.columns()[c];
+        std::string name = std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : "");
+        const attr_t attributes = A_BOLD | (column.refused && colours_ ? COLOR_PAIR(REFUSED) : A_NORMAL);
+        put(0, ROW_NUMBER_WIDTH + static_cast<int>(c - first_column_) * COLUMN_WIDTH, fit(name, COLUMN_WIDTH - 1),
+            attributes);
+    }
+    for (int line = 0; line < grid_rows; ++line) {
+        const int32_t row = top_row_ + line;
+        const int y = line + 1;
+        const bool beat = row % editor.rows_per_beat() == 0;
+        const bool bar = row % (editor.rows_per_beat() * 4) == 0;
+        const bool demo_here = editor.connection() == Editor::Connection::Connected && row == editor.demo_row();
+        char number[16];
+        std::snprintf(number, sizeof number, "%c%5d ", demo_here ? '>' : ' ', row);
+        attr_t number_attributes = bar ? A_BOLD | A_UNDERLINE : beat ? A_NORMAL : A_DIM;
+        if (demo_here && colours_) {
+            number_attributes |= COLOR_PAIR(DEMO_ROW) | A_BOLD;
+        }
+        put(y, 0, number, number_attributes);
+        for (size_t c = first_column_; c < last_column; ++c) {
+            const int x = ROW_NUMBER_WIDTH + static_cast<int>(c - first_column_) * COLUMN_WIDTH;
+            const bool at_cursor = c == editor.cursor_column() && row == cursor;
+            std::string text = cell_text(document.track(c), row);
+            if (at_cursor && !editor.typing().empty()) {
+                text = editor.typing();
+            } else if (text.empty()) {
+                text = bar ? "\u00b7" : "";
+            }
+            attr_t attributes = A_NORMAL;
+            if (at_cursor) {
+                attributes = A_REVERSE | A_BOLD;
+            } else if (block && block->contains(c, row)) {
+                attributes = colours_ ? COLOR_PAIR(MARKED) : A_STANDOUT;
+            } else if (row == cursor) {
+                attributes = colours_ ? COLOR_PAIR(CURSOR_ROW) : A_BOLD;
+            }
+            put(y, x, " " + fit(text, COLUMN_WIDTH - 2) + " ", attributes);
+        }
+    }
+}
+
+void TerminalView::draw_curve(const Editor& editor, int left, int grid_rows, int width)
+{
+    const SyncTrack* track = editor.document().track(editor.cursor_column());
+    put(0, left, fit(std::string("curve ") + track->name, width), A_BOLD);
+    const std::vector<std::string> lines = curve_lines(track, top_row_, grid_rows, width - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        put(static_cast<int>(i) + 1, left, "\u2502" + lines[i]);
+    }
+}
