@@ -1,11 +1,13 @@
 // pixora's entry point: brings the platform and the GPU up, builds the demo's
 // objects in their fixed order, runs one frame per loop iteration on the
-// steady clock until the scene raises its quit flag, then shuts the GPU
-// context down. Everything runs on the main thread.
+// steady clock until the scene raises its quit flag or SIGINT or SIGTERM
+// arrives, then shuts the GPU context down. A platform that does not start is
+// status 1. Everything runs on the main thread.
 #include "demo.h"
 #include "demo_content.h"
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
+#include "stop_signals.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,13 +18,14 @@ int run()
 {
     Gfx gfx;
     if (!gfx.init_platform()) {
-        return 0;
+        // A script that starts the demo must see that it did not run.
+        return 1;
     }
     gfx.init_gpu();
     Demo demo(gfx, [] { return create_sync_timer(demo_content::ROWS_PER_SECOND); });
     demo.setup();
     demo.start();
-    while (!demo.scene.quit) {
+    while (!demo.scene.quit && !stop_signals::requested()) {
         demo.frame();
     }
     gfx.shutdown();
@@ -34,6 +37,7 @@ int run()
 int main(int, char**)
 {
     keep_freed_heap_memory();
+    stop_signals::install();
     // A missing shader or asset file is reported, not left to abort the process.
     try {
         return run();

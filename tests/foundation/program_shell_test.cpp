@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -19,18 +23,30 @@ using testsupport::Xvfb;
 
 const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
 
+// Waits until the screen shows something: the first frames come after the
+// assets load, which takes longer on a busy machine.
+bool wait_for_picture(const Xvfb& xvfb)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (xvfb.screenshot().lit_fraction() == 0.0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return true;
+}
+
 TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
 {
     Xvfb xvfb;
     Process pixora({PIXORA}, xvfb.environment());
     ASSERT_TRUE(pixora.wait_for_output("Screen bpp: 24", 30s)) << pixora.output();
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(pixora.running()) << pixora.output();
     // The window covers the whole screen and shows the scene.
-    const auto shot = xvfb.screenshot();
-    ASSERT_EQ(shot.width, 960);
-    EXPECT_GT(shot.lit_fraction(), 0.0);
+    EXPECT_TRUE(wait_for_picture(xvfb)) << pixora.output();
+    ASSERT_TRUE(pixora.running()) << pixora.output();
+    ASSERT_EQ(xvfb.screenshot().width, 960);
 
     ASSERT_TRUE(xvfb.press_key("pixora", "Escape"));
     const auto status = pixora.wait(30s);
@@ -39,14 +55,34 @@ TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
     EXPECT_EQ(status->code, 0);
 }
 
-TEST(ProgramShell, WithoutADisplayLogsAndExitsCleanly)
+// Ctrl-C and kill end the demo through its normal shutdown, promptly, as a success.
+TEST(ProgramShell, EndsCleanlyOnInterruptAndTerminate)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        Xvfb xvfb;
+        Process pixora({PIXORA}, xvfb.environment());
+        ASSERT_TRUE(xvfb.wait_for_window("pixora", 30s)) << pixora.output();
+        ASSERT_TRUE(pixora.wait_for_output("Screen bpp:", 30s)) << pixora.output();
+        // The signal is sent in the frame loop, once a frame shows: the assets load before it.
+        ASSERT_TRUE(wait_for_picture(xvfb)) << pixora.output();
+        ASSERT_TRUE(pixora.running()) << pixora.output();
+        ::kill(pixora.pid(), signal);
+        const auto status = pixora.wait(2s);
+        ASSERT_TRUE(status.has_value()) << "still running 2 s after the signal\n" << pixora.output();
+        EXPECT_TRUE(status->exited) << "signal " << status->signal << "\n" << pixora.output();
+        EXPECT_EQ(status->code, 0) << pixora.output();
+    }
+}
+
+TEST(ProgramShell, WithoutADisplayLogsAndFails)
 {
     Process pixora({PIXORA}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "x11"}});
     const auto status = pixora.wait(30s);
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(pixora.output().find("Couldn't initialize video driver: "), std::string::npos) << pixora.output();
     EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(status->code, 1);
 }
 
 TEST(ProgramShell, CorruptFragmentProgramEndsWithPipelineMessages)
