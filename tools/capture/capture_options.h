@@ -1,6 +1,10 @@
-// The command line of pixora-capture, parsed and checked. Parsing never exits:
-// a mistake comes back as an error text for the caller to print with the usage.
+// The command line of pixora-capture: its options described on a CLI11 app and
+// checked there, so a mistake is a usage error (status 2) before anything is
+// written. parse_capture_options is the same parse without printing or exiting,
+// for tests. Main thread.
 #pragma once
+
+#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -23,12 +27,16 @@ struct CaptureOptions {
     uint32_t sheet_columns = 6;
     uint32_t sheet_rows = 5;
     double max_seconds = 0.0; // 0: until the "exit" track ends the demo
-    bool help = false;
 };
 
 // A video goes to this file when no output at all is named.
 inline constexpr const char* DEFAULT_VIDEO = "out/pixora.mp4";
 
-std::optional<CaptureOptions> parse_capture_options(const std::vector<std::string>& arguments, std::string& error);
+// Adds every option to the app, each writing into options as it is parsed.
+void add_capture_options(CLI::App& app, CaptureOptions& options);
+// After a parse: the default video when neither a video, a still nor a sheet was asked for.
+void settle_capture_options(CaptureOptions& options);
 
-extern const char* const CAPTURE_USAGE;
+// The arguments (without the program's name) parsed and settled; nothing, with
+// the mistake in error, when they are not a valid command line.
+std::optional<CaptureOptions> parse_capture_options(const std::vector<std::string>& arguments, std::string& error);

@@ -5,7 +5,9 @@
 // ffmpeg, PNG stills at chosen moments and a contact sheet. Options in
 // capture_options.cpp; needs an X display for the GPU (xvfb-run serves).
 #include "capture_options.h"
+#include "cli.h"
 #include "contact_sheet.h"
+#include "log.h"
 #include "progress.h"
 #include "video_pipe.h"
 
@@ -16,6 +18,7 @@
 #include "scene_motion.h"
 #include "sync_timer.h"
 
+#include <SDL3/SDL_log.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -85,7 +88,7 @@ bool make_folder(const std::filesystem::path& folder)
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder) &&
         !std::filesystem::create_directories(folder, error)) {
-        std::fprintf(stderr, "pixora-capture: cannot create the folder %s: %s\n", folder.c_str(),
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the folder %s: %s", folder.c_str(),
                      error ? error.message().c_str() : "a file of that name is in the way");
         return false;
     }
@@ -97,33 +100,21 @@ std::string still_path(const CaptureOptions& options, const CaptureMoment& momen
     return (std::filesystem::path(options.frames_folder) / ("pixora-" + moment.label + ".png")).string();
 }
 
-int run(const std::vector<std::string>& arguments)
+int run(const CaptureOptions& options)
 {
-    std::string error;
-    const std::optional<CaptureOptions> parsed = parse_capture_options(arguments, error);
-    if (!parsed) {
-        std::fprintf(stderr, "pixora-capture: %s\n\n%s", error.c_str(), CAPTURE_USAGE);
-        return 2;
-    }
-    const CaptureOptions& options = *parsed;
-    if (options.help) {
-        std::fputs(CAPTURE_USAGE, stdout);
-        return 0;
-    }
     const bool video = !options.video.empty();
     std::string ffmpeg;
     if (video) {
         ffmpeg = VideoPipe::find_ffmpeg();
         if (ffmpeg.empty()) {
-            std::fprintf(stderr,
-                         "pixora-capture: the video needs ffmpeg, which is not installed. Install it with\n"
-                         "  sudo apt-get install ffmpeg\n"
-                         "or ask for stills only (--at, --contact-sheet).\n");
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                         "the video needs ffmpeg, which is not installed: install it with sudo apt-get install "
+                         "ffmpeg, or ask for stills only (--at, --contact-sheet)");
             return 1;
         }
     }
     if (!std::filesystem::is_regular_file(MUSIC_FILE)) {
-        std::fprintf(stderr, "pixora-capture: %s is missing: run from the repository root after a build\n", MUSIC_FILE);
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s is missing: %s", MUSIC_FILE, cli::MISSING_DATA_ADVICE);
         return 1;
     }
     if ((video && !make_folder(std::filesystem::path(options.video).parent_path())) ||
@@ -135,15 +126,17 @@ int run(const std::vector<std::string>& arguments)
     std::unique_ptr<SyncTimer> counting_timer = create_offline_sync_timer();
     const std::optional<uint64_t> frames = count_frames(*counting_timer, options.rate, options.max_seconds);
     if (!frames) {
-        std::fprintf(stderr,
-                     "pixora-capture: the \"exit\" track never reaches 1.0, so the demo never ends.\n"
-                     "Are the naytos_*.track files in the working directory? --duration sets a length.\n");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "the \"exit\" track never reaches 1.0, so the demo never ends: the naytos_*.track files are "
+                     "missing from the working folder (%s), or give --duration",
+                     cli::MISSING_DATA_ADVICE);
         return 1;
     }
     const double demo_seconds = static_cast<double>(*frames) / options.rate;
 
     Gfx gfx;
     if (!init_offscreen_gfx(gfx, options.width, options.height)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs an X display for the GPU: run under xvfb-run without one");
         return 1;
     }
     // SDL audio is never initialised, so the player gets no device and nothing
@@ -168,7 +161,8 @@ int run(const std::vector<std::string>& arguments)
         const std::string path = still_path(options, moment);
         if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
                            pixels.data(), static_cast<int>(options.width * 4)) == 0) {
-            std::fprintf(stderr, "\npixora-capture: cannot write %s\n", path.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                         path.c_str());
             result = 1;
         } else {
             written.push_back(path);
@@ -184,7 +178,8 @@ int run(const std::vector<std::string>& arguments)
             progress.update(++done);
         }
         if (!sheet.write_png(options.contact_sheet)) {
-            std::fprintf(stderr, "\npixora-capture: cannot write %s\n", options.contact_sheet.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                         options.contact_sheet.c_str());
             result = 1;
         } else {
             written.push_back(options.contact_sheet);
@@ -202,7 +197,7 @@ int run(const std::vector<std::string>& arguments)
             progress.update(++done);
         }
         if (!pipe.finish() || !fed) {
-            std::fprintf(stderr, "\npixora-capture: ffmpeg failed to write %s\n", options.video.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", options.video.c_str());
             result = 1;
         } else {
             written.push_back(options.video);
@@ -223,12 +218,23 @@ int run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
+    tool_log::install("pixora-capture");
+    CLI::App app{"Renders the demo offscreen from its track files, frame by frame at a fixed rate, and writes a video "
+                 "with the music, single frames, or a contact sheet.",
+                 "pixora-capture"};
+    cli::add_version(app);
+    CaptureOptions options;
+    add_capture_options(app, options);
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+    settle_capture_options(options);
     keep_freed_heap_memory();
     // A missing shader or asset file is reported, not left to abort the process.
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "pixora-capture: %s\n", error.what());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
         return 1;
     }
 }
