@@ -2,11 +2,24 @@
 
 #include "check.h"
 #include "read_file.h"
+#include "resman/png_decode.h"
 
-#include <stb_image.h>
-
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+
+namespace {
+
+// Magenta and black squares: plainly not the intended picture.
+RgbaImage placeholder_image()
+{
+    RgbaImage image{2, 2, {}};
+    image.pixels = {255, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 255, 255};
+    return image;
+}
+
+} // namespace
 
 Resman::Resman(Gfx& gfx_) : gfx(gfx_)
 {
@@ -20,22 +33,21 @@ size_t Resman::load_texture(std::string_view path)
         return id;
     }
     const std::vector<char> file = read_file(path);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &width, &height, &channels, 4);
-    if (!pixels) {
-        PIXORA_FATAL("cannot decode image '%.*s': %s", static_cast<int>(path.size()), path.data(),
-                     stbi_failure_reason());
+    DecodedPng decoded = decode_png(std::span(reinterpret_cast<const unsigned char*>(file.data()), file.size()), path);
+    if (!decoded.image) {
+        // A broken picture should not end the show: the demo goes on with a
+        // placeholder that stands out, as it goes on without a refused mesh.
+        std::fprintf(stderr, "resman: %s; drawing a placeholder instead\n", decoded.refusal.c_str());
+        decoded.image = placeholder_image();
     }
+    const RgbaImage& image = *decoded.image;
 
     SDL_GPUTextureCreateInfo info{};
     info.type = SDL_GPU_TEXTURETYPE_2D;
     info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
     info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER;
-    info.width = static_cast<Uint32>(width);
-    info.height = static_cast<Uint32>(height);
+    info.width = static_cast<Uint32>(image.width);
+    info.height = static_cast<Uint32>(image.height);
     info.layer_count_or_depth = 1;
     info.num_levels = 1;
     info.sample_count = SDL_GPU_SAMPLECOUNT_1;
@@ -49,9 +61,8 @@ size_t Resman::load_texture(std::string_view path)
     PIXORA_CHECK(buf_transfer);
     void* mapped = SDL_MapGPUTransferBuffer(gfx.device, buf_transfer, false);
     PIXORA_CHECK(mapped);
-    std::memcpy(mapped, pixels, byte_count);
+    std::memcpy(mapped, image.pixels.data(), byte_count);
     SDL_UnmapGPUTransferBuffer(gfx.device, buf_transfer);
-    stbi_image_free(pixels);
 
     SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
@@ -70,7 +81,7 @@ size_t Resman::load_texture(std::string_view path)
     SDL_SubmitGPUCommandBuffer(command_buffer);
     SDL_ReleaseGPUTransferBuffer(gfx.device, buf_transfer);
 
-    textures.try_emplace(id, GpuTexture{texture, width, height});
+    textures.try_emplace(id, GpuTexture{texture, image.width, image.height});
     return id;
 }
 

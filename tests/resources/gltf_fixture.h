@@ -110,4 +110,34 @@ inline bool write_glb(tinygltf::Model model, const std::string& path)
     return writer.WriteGltfSceneToFile(&model, path, false, true, false, true);
 }
 
+// A GLB file of the given JSON and BIN chunk (none when bin is empty), each
+// padded to 4 bytes as the format asks: for files tinygltf's writer would not make.
+inline std::vector<unsigned char> glb_bytes(std::string json, std::vector<unsigned char> bin = {})
+{
+    while (json.size() % 4 != 0) {
+        json += ' ';
+    }
+    while (bin.size() % 4 != 0) {
+        bin.push_back(0);
+    }
+    std::vector<unsigned char> bytes{'g', 'l', 'T', 'F'};
+    const auto u32 = [&](uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<unsigned char>(v >> shift));
+        }
+    };
+    const size_t total = 12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size());
+    u32(2);
+    u32(static_cast<uint32_t>(total));
+    u32(static_cast<uint32_t>(json.size()));
+    u32(0x4E4F534A);
+    bytes.insert(bytes.end(), json.begin(), json.end());
+    if (!bin.empty()) {
+        u32(static_cast<uint32_t>(bin.size()));
+        u32(0x004E4942);
+        bytes.insert(bytes.end(), bin.begin(), bin.end());
+    }
+    return bytes;
+}
+
 } // namespace fixture

@@ -88,14 +88,18 @@ TEST(GltfImport, AccessorsSharingAViewReadTheirOwnBytes)
     EXPECT_EQ(mesh->vertices[3].normal, glm::vec3(0, 3, 1));
 }
 
-TEST(GltfImportDeathTest, InterleavedDataBreaksTheStrideRule)
+TEST(GltfImport, InterleavedDataIsRefusedNotFatal)
 {
     tinygltf::Model model = model_of("interleaved", {fixture::triangle()});
     const int position = model.meshes[0].primitives[0].attributes["POSITION"];
     tinygltf::BufferView& view = model.bufferViews[model.accessors[position].bufferView];
     view.byteStride = 24;
     view.byteLength = 72;
-    EXPECT_DEATH(read_first(model), "src/gltf/gltf_import.cpp.*accessor_stride <= sizeof\\(T\\)");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(read_first(model));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "fixture.glb: mesh \"interleaved\" refused: interleaved or padded data"),
+              std::string::npos);
 }
 
 TEST(GltfImport, UnsafeMeshesAreRefusedNamingFileAndMesh)

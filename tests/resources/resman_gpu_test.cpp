@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -76,6 +77,23 @@ TEST(ResmanGpu, ThreeChannelPngBecomesAnRgbaTexture)
         SDL_DownloadFromGPUTexture(pass, &source, &destination);
     });
     EXPECT_EQ(pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}));
+    std::filesystem::remove(path);
+}
+
+TEST(ResmanGpu, RefusedPictureBecomesAPlaceholderAndTheProgramGoesOn)
+{
+    Gfx& gfx = testsupport::gpu_session();
+    Resman resman(gfx);
+    const std::string path = temp_path("pixora-not-a-png.png");
+    std::ofstream(path, std::ios::binary) << "not a picture";
+
+    testing::internal::CaptureStderr();
+    const size_t id = resman.load_texture(path);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(path + ": texture refused: not a PNG file"), std::string::npos) << message;
+    const GpuTexture& texture = resman.get_texture(id);
+    EXPECT_EQ(texture.width, 2);
+    EXPECT_EQ(texture.height, 2);
     std::filesystem::remove(path);
 }
 

@@ -76,8 +76,6 @@ TEST(Resman, ASecondLoadUnderTheSameIdKeepsTheFirstRecord)
 
 TEST(ResmanDeathTest, FatalChecksQuoteTheirConditionAndNameTheSource)
 {
-    const std::string garbage = temp_path("pixora-garbage.png");
-    std::ofstream(garbage, std::ios::binary) << "not a picture";
     struct Case {
         const char* what;
         std::function<void(Resman&)> call;
@@ -94,15 +92,12 @@ TEST(ResmanDeathTest, FatalChecksQuoteTheirConditionAndNameTheSource)
         {"texture", [](Resman& r) { r.get_texture(5); }, "src/resman/resman.cpp.*found != textures.end\\(\\)"},
         {"sound", [](Resman& r) { r.get_audio(5); }, "src/resman/resman.cpp.*found != audios.end\\(\\)"},
         {"mesh", [](Resman& r) { r.get_mesh(0); }, "src/resman/resman.cpp.*found != meshes.end\\(\\)"},
-        {"undecodable image", [&](Resman& r) { r.load_texture(garbage); },
-         "src/resman/resman.cpp.*cannot decode image '" + garbage + "'"},
     };
     for (const Case& c : cases) {
         Gfx gfx;
         Resman resman(gfx);
         EXPECT_DEATH(c.call(resman), c.message) << c.what;
     }
-    std::filesystem::remove(garbage);
 }
 
 } // namespace
