@@ -9,6 +9,7 @@
 #include "contact_sheet.h"
 #include "log.h"
 #include "progress.h"
+#include "stage_times.h"
 #include "video_pipe.h"
 
 #include "demo.h"
@@ -21,6 +22,7 @@
 #include <SDL3/SDL_log.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -67,19 +69,31 @@ std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max
     return frames;
 }
 
-// Runs the live program's update and render at the timer's row into the target; the frame as RGBA.
-std::vector<uint8_t> render_frame(DemoScene& scene, SyncTimer& timer, OffscreenTarget& target, double dt)
+// Records the live program's update and render at the timer's row into the
+// colour texture; the command buffer is not yet submitted.
+SDL_GPUCommandBuffer* record_frame(DemoScene& scene, SyncTimer& timer, Gfx& gfx, SDL_GPUTexture* color, double dt)
 {
     FrameContext frame;
-    frame.command_buffer = SDL_AcquireGPUCommandBuffer(target.gfx.device);
+    frame.command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
     if (!frame.command_buffer) {
         throw std::runtime_error(std::string("no GPU command buffer: ") + SDL_GetError());
     }
-    frame.swapchain_texture = target.color;
+    frame.swapchain_texture = color;
     const double time = timer.time();
     scene.update(time, dt, frame);
     scene.render(time, dt, frame);
-    return target.finish(frame.command_buffer);
+    return frame.command_buffer;
+}
+
+// One frame at the timer's row, rendered and read back; the frame as RGBA.
+std::vector<uint8_t> render_frame(DemoScene& scene, SyncTimer& timer, OffscreenTarget& target, double dt)
+{
+    return target.finish(record_frame(scene, timer, target.gfx, target.color, dt));
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Creates the folder, or the folder the file goes into; false after a message when it cannot.
@@ -185,17 +199,30 @@ int run(const CaptureOptions& options)
             written.push_back(options.contact_sheet);
         }
     }
+    enum Stage { RECORD, READ_BACK, WRITE };
+    StageTimes stages({"record (CPU)", "render + read-back", "write to ffmpeg"});
+    double video_seconds = 0.0;
     if (video) {
         // Frame k shows demo time k / rate, so the picture keeps step with the music from its first sample.
         timer->row = 0.0;
         VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate, MUSIC_FILE);
         bool fed = true;
+        const auto video_start = std::chrono::steady_clock::now();
         for (uint64_t k = 0; k < *frames && fed; ++k) {
             const double dt = k == 0 ? 0.0 : 1.0 / options.rate;
+            auto stage_start = std::chrono::steady_clock::now();
             timer->update(dt);
-            fed = pipe.write(render_frame(scene, *timer, target, dt));
+            SDL_GPUCommandBuffer* command_buffer = record_frame(scene, *timer, gfx, target.color, dt);
+            stages.add(RECORD, seconds_since(stage_start));
+            stage_start = std::chrono::steady_clock::now();
+            const std::vector<uint8_t> pixels = target.finish(command_buffer);
+            stages.add(READ_BACK, seconds_since(stage_start));
+            stage_start = std::chrono::steady_clock::now();
+            fed = pipe.write(pixels);
+            stages.add(WRITE, seconds_since(stage_start));
             progress.update(++done);
         }
+        video_seconds = seconds_since(video_start);
         if (!pipe.finish() || !fed) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", options.video.c_str());
             result = 1;
@@ -208,6 +235,10 @@ int run(const CaptureOptions& options)
 
     std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(*frames), options.rate,
                 demo_seconds);
+    if (video) {
+        std::printf("video: %.1f s for %.1f s of demo, per frame:\n%s", video_seconds, demo_seconds,
+                    stages.summary(*frames, video_seconds).c_str());
+    }
     for (const std::string& path : written) {
         std::printf("wrote %s\n", path.c_str());
     }
