@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include "cell_text.h"
+#include "demo_content.h"
 
 #include <algorithm>
 #include <cctype>
@@ -455,7 +456,7 @@ std::string Editor::status(uint16_t port) const
     const int32_t beat = cursor_row_ / rows_per_beat_;
     char where[128];
     std::snprintf(where, sizeof where, " | row %d | %.2f s | %d:%d | ", cursor_row_,
-                  cursor_row_ / static_cast<double>(ROWS_PER_SECOND), beat / BEATS_PER_BAR + 1,
+                  cursor_row_ / static_cast<double>(demo_content::ROWS_PER_SECOND), beat / BEATS_PER_BAR + 1,
                   beat % BEATS_PER_BAR + 1);
     text += where;
     text += playing_ ? "playing" : "paused";

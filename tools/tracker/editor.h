@@ -45,9 +45,6 @@ public:
     static constexpr int32_t PAGE_ROWS = 16;
     // The last row the cursor reaches.
     static constexpr int32_t MAX_ROW = 99999;
-    // The demo's row rate, for the seconds shown.
-    static constexpr int32_t ROWS_PER_SECOND = 4;
-
     Editor(Document& document, DemoChannel& demo, int32_t rows_per_beat);
 
     // Handles one key; false when the editor is to quit.

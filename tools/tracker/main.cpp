@@ -3,8 +3,10 @@
 // terminal, and sends every edit, pause and seek to the demo as it happens.
 //   pixora-tracker [--port N] [--dir DIR] [--base NAME] [--rows-per-beat N]
 #include "cli.h"
+#include "demo_content.h"
 #include "document.h"
 #include "editor.h"
+#include "session.h"
 #include "terminal_view.h"
 #include "tracker_server.h"
 
@@ -21,35 +23,15 @@ namespace {
 // How long the editor waits for a key before it looks at the network again.
 constexpr std::chrono::milliseconds KEY_WAIT{20};
 
-void serve(TrackerServer& server, Editor& editor)
-{
-    for (ServerEvent& event : server.poll()) {
-        switch (event.kind) {
-        case ServerEvent::Connected:
-            editor.demo_connected();
-            break;
-        case ServerEvent::TrackRequested:
-            editor.track_requested(event.text);
-            break;
-        case ServerEvent::RowReported:
-            editor.row_reported(event.row);
-            break;
-        case ServerEvent::Dropped:
-            editor.demo_gone(event.text);
-            break;
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     CLI::App app{"The tracker editor: edit the demo's sync tracks live, in the terminal", "pixora-tracker"};
     cli::add_version(app);
-    uint16_t port = 1338;
+    uint16_t port = demo_content::TRACKER_PORT;
     std::string dir = ".";
-    std::string base = "naytos";
+    std::string base = demo_content::TRACK_BASE;
     int32_t rows_per_beat = 2;
     app.add_option("--port", port, "the port the demo connects to")->capture_default_str();
     app.add_option("--dir", dir, "the folder of the track files")->capture_default_str();
@@ -95,7 +77,7 @@ int main(int argc, char** argv)
     Editor editor(document, *server, rows_per_beat);
     TerminalView view;
     for (bool running = true; running;) {
-        serve(*server, editor);
+        serve_demo(*server, editor);
         view.draw(editor, server->port());
         if (const auto key = view.read_key(KEY_WAIT)) {
             running = editor.press(*key);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +86,9 @@ void TrackerServer::accept_demo()
             close(s);
             continue;
         }
+        // Edits are tiny messages the author wants on screen at once, not batched.
+        const int yes = 1;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         peer_ = s;
         greeted_ = false;
         decoder_ = DemoDecoder();
@@ -193,12 +197,14 @@ void TrackerServer::queue(const wire::Bytes& message)
     if (peer_ < 0 || !greeted_) {
         return;
     }
-    if (output_.empty()) {
+    const bool waiting = !output_.empty();
+    output_.insert(output_.end(), message.begin(), message.end());
+    // Output already waiting means the socket is full; the next poll sends more.
+    if (!waiting) {
         // The stall clock starts with the first byte that waits.
         last_sent_ = Clock::now();
+        flush();
     }
-    output_.insert(output_.end(), message.begin(), message.end());
-    flush();
 }
 
 void TrackerServer::put_key(const std::string& track, const TrackKey& key)

@@ -1,0 +1,212 @@
+// The editing model without a terminal: what keys do to the document, to the
+// undo history and to the messages the demo is sent.
+#include "editor.h"
+#include "editor_keys.h"
+#include "sync/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Two tracks "a" and "b" as the demo asked for them, in an empty folder.
+class EditorModel : public testing::Test {
+protected:
+    EditorModel()
+    {
+        editor.track_requested("a");
+        editor.track_requested("b");
+        channel.sent.clear();
+    }
+    std::string keys(const char* name) const
+    {
+        return keys_text(document.track(static_cast<size_t>(document.column_of(name))));
+    }
+
+    ScratchDir scratch;
+    Document document{"naytos"};
+    RecordingChannel channel;
+    Editor editor{document, channel, 2};
+};
+
+struct EditCase {
+    const char* name;
+    const char* keys;
+    const char* a; // the keys of track a afterwards
+    const char* b;
+    std::vector<std::string> sent;
+};
+
+const EditCase EDIT_CASES[] = {
+    {"set", "1.5 Enter", "0:1.5:0", "", {"put a 0 1.5 0"}},
+    {"set negative and on later rows",
+     "Down Down -0.25 Enter Down 3 Enter",
+     "2:-0.25:0 3:3:0",
+     "",
+     {"put a 2 -0.25 0", "put a 3 3 0"}},
+    {"set over a key keeps its interpolation",
+     "1 Enter i 2 Enter",
+     "0:2:1",
+     "",
+     {"put a 0 1 0", "put a 0 1 1", "put a 0 2 1"}},
+    {"escape cancels typing", "1 Esc Enter", "", "", {}},
+    {"backspace edits the typed value", "12 BS 5 Enter", "0:15:0", "", {"put a 0 15 0"}},
+    {"not a number sets nothing", "1.2.3 Enter - Enter", "", "", {}},
+    {"remove", "1 Enter Del", "", "", {"put a 0 1 0", "remove a 0"}},
+    {"remove where there is no key", "Down Del", "", "", {}},
+    {"interpolation cycles back to hold",
+     "1 Enter i i i i",
+     "0:1:0",
+     "",
+     {"put a 0 1 0", "put a 0 1 1", "put a 0 1 2", "put a 0 1 3", "put a 0 1 0"}},
+    {"interpolation of the key above the cursor", "1 Enter Down Down i", "0:1:1", "", {"put a 0 1 0", "put a 0 1 1"}},
+    {"interpolation with no key above", "i", "", "", {}},
+    {"undo a replaced key", "1 Enter 2 Enter u", "0:1:0", "", {"put a 0 1 0", "put a 0 2 0", "put a 0 1 0"}},
+    {"undo a new key removes it", "1 Enter u", "", "", {"put a 0 1 0", "remove a 0"}},
+    {"undo a removal", "1 Enter Del u", "0:1:0", "", {"put a 0 1 0", "remove a 0", "put a 0 1 0"}},
+    {"redo", "1 Enter u ^R", "0:1:0", "", {"put a 0 1 0", "remove a 0", "put a 0 1 0"}},
+    {"a new edit forgets the redo", "1 Enter u 2 Enter ^R", "0:2:0", "", {"put a 0 1 0", "remove a 0", "put a 0 2 0"}},
+    {"undo with nothing done", "u ^R", "", "", {}},
+    {"copy and paste a block of two tracks",
+     "1 Enter Down 2 Enter Right 5 Enter v Up Left y PgDn p",
+     "0:1:0 1:2:0 16:1:0 17:2:0",
+     "1:5:0 17:5:0",
+     {"put a 0 1 0", "put a 1 2 0", "put b 1 5 0", "put a 16 1 0", "put a 17 2 0", "put b 17 5 0"}},
+    {"paste replaces every key under the block",
+     "1 Enter Down Down 8 Enter Down 9 Enter Up Up Up v Down y Down p",
+     "0:1:0 2:1:0",
+     "",
+     {"put a 0 1 0", "put a 2 8 0", "put a 3 9 0", "put a 2 1 0", "remove a 3"}},
+    {"paste is one undo step",
+     "1 Enter Right 2 Enter v Left y Down p u",
+     "0:1:0",
+     "0:2:0",
+     {"put a 0 1 0", "put b 0 2 0", "put a 1 1 0", "put b 1 2 0", "remove b 1", "remove a 1"}},
+    {"paste past the last track is cut",
+     "1 Enter Right 2 Enter Left v Right y p",
+     "0:1:0",
+     "0:1:0",
+     {"put a 0 1 0", "put b 0 2 0", "put b 0 1 0"}},
+    {"delete removes the marked block",
+     "1 Enter Down 2 Enter Right 3 Enter v Up Left Del",
+     "",
+     "",
+     {"put a 0 1 0", "put a 1 2 0", "put b 1 3 0", "remove a 0", "remove a 1", "remove b 1"}},
+    {"paste with nothing copied", "p", "", "", {}},
+};
+
+TEST_F(EditorModel, KeysEditTheDocumentAndTellTheDemo)
+{
+    for (const EditCase& c : EDIT_CASES) {
+        Document fresh{"naytos"};
+        RecordingChannel sent;
+        Editor e{fresh, sent, 2};
+        e.track_requested("a");
+        e.track_requested("b");
+        sent.sent.clear();
+        EXPECT_TRUE(press_keys(e, c.keys)) << c.name;
+        EXPECT_EQ(keys_text(fresh.track(0)), c.a) << c.name;
+        EXPECT_EQ(keys_text(fresh.track(1)), c.b) << c.name;
+        EXPECT_EQ(sent.sent, c.sent) << c.name;
+    }
+}
+
+TEST_F(EditorModel, HomeAndEndGoToTheColumnsFirstAndLastKey)
+{
+    press_keys(editor, "PgDn 1 Enter PgDn PgDn 2 Enter Up Home");
+    EXPECT_EQ(editor.cursor_row(), 16);
+    press_keys(editor, "End");
+    EXPECT_EQ(editor.cursor_row(), 48);
+    press_keys(editor, "Right Home PgUp PgUp PgUp PgUp Up");
+    EXPECT_EQ(editor.cursor_row(), 0) << "an empty column leaves the cursor; rows stop at 0";
+    EXPECT_EQ(editor.cursor_column(), 1u);
+    press_keys(editor, "Right Right");
+    EXPECT_EQ(editor.cursor_column(), 1u) << "columns stop at the last track";
+}
+
+TEST_F(EditorModel, PausedTheCursorSeeksTheDemoPlayingItFollowsTheDemo)
+{
+    editor.demo_connected();
+    editor.row_reported(40);
+    EXPECT_EQ(editor.cursor_row(), 40);
+    press_keys(editor, "Down Down");
+    EXPECT_TRUE(channel.sent.empty()) << "moving while playing does not seek";
+    editor.row_reported(41);
+    EXPECT_EQ(editor.cursor_row(), 41);
+
+    press_keys(editor, "Space");
+    EXPECT_FALSE(editor.playing());
+    press_keys(editor, "Down PgDn Right");
+    editor.row_reported(99); // a late report while paused moves nothing
+    EXPECT_EQ(editor.cursor_row(), 58);
+    press_keys(editor, "Space");
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"pause 1", "seek 42", "seek 58", "pause 0"}));
+    EXPECT_TRUE(editor.playing());
+}
+
+TEST_F(EditorModel, QuitAsksFirstWhenThereAreUnsavedChanges)
+{
+    EXPECT_FALSE(press_keys(editor, "q")) << "nothing unsaved: q quits at once";
+    press_keys(editor, "1 Enter");
+    EXPECT_TRUE(press_keys(editor, "q n")) << "any key but y goes back";
+    EXPECT_TRUE(press_keys(editor, "^C Esc"));
+    EXPECT_FALSE(press_keys(editor, "^C y"));
+    EXPECT_FALSE(press_keys(editor, "q y"));
+}
+
+TEST_F(EditorModel, SaveWritesChangedTracksAndTheDemoIsAskedWithE)
+{
+    press_keys(editor, "Right 2.5 Enter");
+    EXPECT_NE(editor.status(1338).find("unsaved"), std::string::npos);
+    press_keys(editor, "^S");
+    EXPECT_EQ(editor.status(1338).find("unsaved"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("naytos_b.track"));
+    EXPECT_FALSE(std::filesystem::exists("naytos_a.track")) << "an unchanged track is not written";
+    EXPECT_FALSE(press_keys(editor, "q"));
+
+    press_keys(editor, "e");
+    EXPECT_EQ(channel.sent.back(), "put b 0 2.5 0") << "no demo connected, nothing to ask";
+    editor.demo_connected();
+    press_keys(editor, "e");
+    EXPECT_EQ(channel.sent.back(), "save");
+}
+
+TEST_F(EditorModel, StatusLineShowsWhereTheCursorIsInTimeAndMusic)
+{
+    struct Case {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"", "waiting on 127.0.0.1:1338 | row 0 | 0.00 s | 1:1 | playing | a = 0"},
+        {"PgDn 3 Enter", "row 16 | 4.00 s | 3:1 | playing | a = 3 | unsaved"},
+        {"Down Down Down", "row 19 | 4.75 s | 3:2 | playing | a = 3 | unsaved"},
+    };
+    for (const Case& c : cases) {
+        press_keys(editor, c.keys);
+        EXPECT_NE(editor.status(1338).find(c.text), std::string::npos) << editor.status(1338);
+    }
+    editor.demo_connected();
+    EXPECT_EQ(editor.status(1338).rfind("connected |", 0), 0u) << editor.status(1338);
+    editor.demo_gone("the demo went away");
+    EXPECT_EQ(editor.status(1338).rfind("gone, waiting on 127.0.0.1:1338", 0), 0u) << editor.status(1338);
+    EXPECT_EQ(editor.message(), "the demo went away");
+}
+
+TEST_F(EditorModel, ATrackRequestSendsItsKeysAndKeepsTheCursorOnItsTrack)
+{
+    press_keys(editor, "Right 4 Enter Down i");
+    channel.sent.clear();
+    editor.track_requested("b");
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"put b 0 4 1"}));
+
+    // A track from a file moves behind the requested ones; the cursor stays on it.
+    write_file("naytos_z.track", {0, 0, 0, 0});
+    Document from_file{"naytos"};
+    Editor other{from_file, channel, 2};
+    other.track_requested("a");
+    EXPECT_EQ(from_file.track(0)->name, std::string("a"));
+    EXPECT_EQ(from_file.track(other.cursor_column())->name, std::string("z"));
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#include "session.h"
+
+void serve_demo(TrackerServer& server, Editor& editor)
+{
+    for (ServerEvent& event : server.poll()) {
+        switch (event.kind) {
+        case ServerEvent::Connected:
+            editor.demo_connected();
+            break;
+        case ServerEvent::TrackRequested:
+            editor.track_requested(event.text);
+            break;
+        case ServerEvent::RowReported:
+            editor.row_reported(event.row);
+            break;
+        case ServerEvent::Dropped:
+            editor.demo_gone(event.text);
+            break;
+        }
+    }
+}
