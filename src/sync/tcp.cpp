@@ -1,6 +1,7 @@
 #include "sync/tcp.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,9 +77,32 @@ int tcp_send(void* ctxt, const char* bytes, int length)
 
 int tcp_recv(void* ctxt, char* buffer, int length)
 {
-    // MSG_WAITALL: a field that the network splits in two still arrives in one
-    // call; a shorter result means the tracker closed or failed mid-message.
-    return static_cast<int>(recv(socket_of(ctxt), buffer, static_cast<size_t>(length), MSG_WAITALL));
+    // Gathers the whole field even when the network splits it, but gives up
+    // once the tracker has been silent for TCP_SILENCE_LIMIT_MS: a tracker that
+    // stops mid-message must not freeze the frame loop. A shorter result means
+    // the tracker closed, failed or went silent mid-message.
+    int received = 0;
+    while (received < length) {
+        pollfd entry{};
+        entry.fd = socket_of(ctxt);
+        entry.events = POLLIN;
+        const int ready = poll(&entry, 1, TCP_SILENCE_LIMIT_MS);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        const ssize_t n = recv(entry.fd, buffer + received, static_cast<size_t>(length - received), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return received > 0 ? received : static_cast<int>(n);
+        }
+        received += static_cast<int>(n);
+    }
+    return received;
 }
 
 void tcp_close(void* ctxt)

@@ -1,7 +1,8 @@
 // The TCP transport to the tracker editor over POSIX sockets. The context is
 // a heap cell holding one socket descriptor; tcp_close closes the socket and
-// releases the cell. The socket stays blocking: the poll never waits, the
-// receives do. Main thread only.
+// releases the cell. The socket stays blocking: the poll never waits, a
+// receive waits for the rest of a field only while the peer keeps sending.
+// Main thread only.
 #pragma once
 
 #include "sync/device.h"
@@ -10,6 +11,8 @@
 
 // The result of tcp_open when no connection could be made.
 constexpr int TCP_INVALID_SOCKET = -1;
+// How long tcp_recv waits for the next byte of a field before giving up.
+constexpr int TCP_SILENCE_LIMIT_MS = 1000;
 
 // Resolves host and port and connects, blocking, to the first address that
 // accepts; the connected socket, or TCP_INVALID_SOCKET.

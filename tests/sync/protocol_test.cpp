@@ -8,10 +8,12 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -367,6 +369,33 @@ TEST_F(Protocol, TrackerThatWentAwayGivesFailedSendsNotASignal)
     EXPECT_EQ(keys_of(track("b")), "3:1.000000:1 ");
     write_file("naytos_later.track", EXAMPLE_FILE);
     EXPECT_EQ(get_track(device, "later")->key_count, 2);
+}
+
+TEST_F(Protocol, TrackerSilentMidMessageIsDroppedAndKeysKept)
+{
+    tracker.deliver(device, put_bytes(0, 3, 1.0f, 1));
+    ASSERT_EQ(update(0), 0);
+    // A PUT_KEY cut after its row; the tracker keeps the connection open and says nothing more.
+    const Bytes whole = put_bytes(1, 9, 2.0f, 0);
+    tracker.deliver(device, Bytes(whole.begin(), whole.begin() + 7));
+    EXPECT_EQ(update(1), -1);
+    EXPECT_EQ(device->ctxt, nullptr);
+    EXPECT_EQ(keys_of(track("a")), "3:1.000000:1 ");
+    EXPECT_EQ(keys_of(track("b")), "");
+}
+
+TEST_F(Protocol, FieldSplitByAShortPauseStillArrivesWhole)
+{
+    const Bytes whole = put_bytes(1, 9, 2.0f, 0);
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        tracker.send(Bytes(whole.begin() + 6, whole.end()));
+    });
+    tracker.deliver(device, Bytes(whole.begin(), whole.begin() + 6));
+    EXPECT_EQ(update(0), 0);
+    rest.join();
+    EXPECT_EQ(keys_of(track("b")), "9:2.000000:0 ");
+    EXPECT_NE(device->ctxt, nullptr);
 }
 
 } // namespace
