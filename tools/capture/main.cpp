@@ -7,6 +7,8 @@
 #include "capture_options.h"
 #include "cli.h"
 #include "contact_sheet.h"
+#include "frame_ring.h"
+#include "frame_writer.h"
 #include "log.h"
 #include "progress.h"
 #include "stage_times.h"
@@ -36,6 +38,10 @@ namespace {
 
 using demo_content::MUSIC_FILE;
 using demo_content::ROWS_PER_SECOND;
+
+// Three frames in flight: one rendering, one being read back, one on its way
+// to ffmpeg. More gives nothing on a CPU rasteriser and costs a frame of memory each.
+constexpr size_t FRAMES_IN_FLIGHT = 3;
 
 // The frames the capture takes, stepping the timer exactly as the capture will:
 // up to and including the frame whose "exit" value ends the demo (the live
@@ -199,29 +205,48 @@ int run(const CaptureOptions& options)
             written.push_back(options.contact_sheet);
         }
     }
-    enum Stage { RECORD, READ_BACK, WRITE };
-    StageTimes stages({"record (CPU)", "render + read-back", "write to ffmpeg"});
+    enum Stage { RECORD, GPU_WAIT, READ_BACK, WRITE, WRITER_FULL };
+    StageTimes stages(
+        {"record (CPU)", "wait for the GPU", "read-back copy", "write to ffmpeg (thread)", "wait for the writer"});
     double video_seconds = 0.0;
     if (video) {
         // Frame k shows demo time k / rate, so the picture keeps step with the music from its first sample.
         timer->row = 0.0;
-        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate, MUSIC_FILE);
+        // Frames in flight: frame N is read back while N+1 renders and N-1 goes to ffmpeg.
+        FrameRing ring(gfx, options.width, options.height, FRAMES_IN_FLIGHT);
+        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate, MUSIC_FILE,
+                       ring.bgra() ? "bgra" : "rgba");
+        FrameWriter writer(pipe, FRAMES_IN_FLIGHT);
         bool fed = true;
         const auto video_start = std::chrono::steady_clock::now();
-        for (uint64_t k = 0; k < *frames && fed; ++k) {
-            const double dt = k == 0 ? 0.0 : 1.0 / options.rate;
+        // Takes the oldest frame off the GPU and hands it to the writer.
+        const auto collect = [&](size_t slot) {
             auto stage_start = std::chrono::steady_clock::now();
-            timer->update(dt);
-            SDL_GPUCommandBuffer* command_buffer = record_frame(scene, *timer, gfx, target.color, dt);
-            stages.add(RECORD, seconds_since(stage_start));
+            ring.wait(slot);
+            stages.add(GPU_WAIT, seconds_since(stage_start));
             stage_start = std::chrono::steady_clock::now();
-            const std::vector<uint8_t> pixels = target.finish(command_buffer);
+            std::vector<uint8_t> pixels = ring.read(slot);
             stages.add(READ_BACK, seconds_since(stage_start));
-            stage_start = std::chrono::steady_clock::now();
-            fed = pipe.write(pixels);
-            stages.add(WRITE, seconds_since(stage_start));
+            fed = writer.push(std::move(pixels));
             progress.update(++done);
+        };
+        for (uint64_t k = 0; k < *frames + ring.size() && fed; ++k) {
+            const size_t slot = k % ring.size();
+            if (ring.pending(slot)) {
+                collect(slot);
+            }
+            if (k >= *frames || !fed) {
+                continue;
+            }
+            const double dt = k == 0 ? 0.0 : 1.0 / options.rate;
+            const auto stage_start = std::chrono::steady_clock::now();
+            timer->update(dt);
+            ring.submit(slot, record_frame(scene, *timer, gfx, ring.color(slot), dt));
+            stages.add(RECORD, seconds_since(stage_start));
         }
+        fed = writer.finish() && fed;
+        stages.add(WRITE, writer.write_seconds());
+        stages.add(WRITER_FULL, writer.wait_seconds());
         video_seconds = seconds_since(video_start);
         if (!pipe.finish() || !fed) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", options.video.c_str());

@@ -24,7 +24,7 @@ std::string VideoPipe::find_ffmpeg()
 }
 
 VideoPipe::VideoPipe(const std::string& ffmpeg, const std::string& output, uint32_t width, uint32_t height,
-                     uint32_t rate, const std::string& audio)
+                     uint32_t rate, const std::string& audio, const char* pixel_format)
 {
     // A write to an ffmpeg that has died must fail, not end the capture.
     signal(SIGPIPE, SIG_IGN);
@@ -36,7 +36,7 @@ VideoPipe::VideoPipe(const std::string& ffmpeg, const std::string& output, uint3
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string framerate = std::to_string(rate);
     const char* argv[] = {
-        ffmpeg.c_str(), "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+        ffmpeg.c_str(), "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", pixel_format, "-s",
         size.c_str(), "-framerate", framerate.c_str(), "-i", "pipe:0", "-i", audio.c_str(), "-map", "0:v", "-map",
         "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         // The music is padded with silence to the video's length, and never runs past it.
