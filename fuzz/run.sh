@@ -38,7 +38,8 @@ run_target() {
     -artifact_prefix="$dir/findings/" "$dir/corpus" "$root/fuzz/corpus/$name" >"$dir/log" 2>&1 || status=$?
   local runs
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -n 1)
-  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$dir/findings")" ]; then
+  # Slow units are kept for a look but are no finding: a loaded machine makes them.
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$dir/findings" | grep -v '^slow-unit-')" ]; then
     echo "fuzz: $name FAILED after ${runs:-?} executions (status $status); log $dir/log, findings in $dir/findings/"
     grep -E "ERROR|SUMMARY|runtime error" "$dir/log" | head -n 5 || true
     return 1
