@@ -8,12 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-
+# Only what runs: the program (or the capture tool) with its shaders, assets
+# and track files; no tests or benchmarks, so no GoogleTest or Google Benchmark.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build build -j"$(nproc)" --target pixora
   exec build/pixora
 fi
+cmake --build build -j"$(nproc)" --target pixora-capture
 
 echo "demo: no display here, so the whole demo is rendered offscreen into a video (a few minutes)"
 mkdir -p out

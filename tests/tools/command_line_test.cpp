@@ -36,6 +36,7 @@ const Tool TOOLS[] = {
     {"pixora-bench", {"--frames", "2x"}},
     {"bench_assets", {"--benchmark_repetitions=x"}},
     {"pixora-tracker", {"--port", "x"}, true},
+    {"pixora-live", {"--size", "2x"}, true},
 };
 
 // Test names and failure messages show the tool by name.
