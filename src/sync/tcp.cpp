@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -47,6 +48,76 @@ int tcp_open(const char* host, uint16_t port)
     }
     freeaddrinfo(addresses);
     return connected;
+}
+
+int tcp_begin_connect(const char* host, uint16_t port, int* sockets, int max)
+{
+    char service[6];
+    std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo(host, service, &hints, &addresses) != 0) {
+        return 0;
+    }
+    // Every address at once: "localhost" may name ::1 and 127.0.0.1, and the
+    // editor may listen on either.
+    int count = 0;
+    for (const addrinfo* a = addresses; a && count < max; a = a->ai_next) {
+        const int s = socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (s < 0) {
+            continue;
+        }
+        if (connect(s, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            sockets[count++] = s;
+        } else {
+            close(s);
+        }
+    }
+    freeaddrinfo(addresses);
+    return count;
+}
+
+int tcp_poll_connect(int* sockets, int count)
+{
+    bool pending = false;
+    for (int i = 0; i < count; ++i) {
+        if (sockets[i] == TCP_INVALID_SOCKET) {
+            continue;
+        }
+        pollfd entry{};
+        entry.fd = sockets[i];
+        entry.events = POLLOUT;
+        if (poll(&entry, 1, 0) == 0) {
+            pending = true;
+            continue;
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(sockets[i], SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            close(sockets[i]);
+            sockets[i] = TCP_INVALID_SOCKET;
+            continue;
+        }
+        // The transport's receives wait for whole fields, so the socket goes back to blocking.
+        const int connected = sockets[i];
+        fcntl(connected, F_SETFL, fcntl(connected, F_GETFL) & ~O_NONBLOCK);
+        sockets[i] = TCP_INVALID_SOCKET;
+        tcp_cancel_connect(sockets, count);
+        return connected;
+    }
+    return pending ? TCP_CONNECT_PENDING : TCP_INVALID_SOCKET;
+}
+
+void tcp_cancel_connect(int* sockets, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (sockets[i] != TCP_INVALID_SOCKET) {
+            close(sockets[i]);
+            sockets[i] = TCP_INVALID_SOCKET;
+        }
+    }
 }
 
 int tcp_poll(void* ctxt, int* res_readable, int* res_writeable)

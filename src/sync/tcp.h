@@ -17,6 +17,20 @@ constexpr int TCP_SILENCE_LIMIT_MS = 1000;
 // Resolves host and port and connects, blocking, to the first address that
 // accepts; the connected socket, or TCP_INVALID_SOCKET.
 int tcp_open(const char* host, uint16_t port);
+// The result of tcp_poll_connect while a connection is still under way.
+constexpr int TCP_CONNECT_PENDING = -2;
+
+// Starts connecting to every address host:port resolves to, without waiting
+// for any: writes up to max sockets whose connection is under way and returns
+// their count, 0 when the name does not resolve or no socket could be made.
+int tcp_begin_connect(const char* host, uint16_t port, int* sockets, int max);
+// Never waits. The first socket whose connection came up, made blocking
+// again, with every other one closed; TCP_CONNECT_PENDING while any is still
+// under way; TCP_INVALID_SOCKET once all failed. Failed sockets are closed
+// and set to TCP_INVALID_SOCKET in place.
+int tcp_poll_connect(int* sockets, int count);
+// Closes every socket of an attempt given up on.
+void tcp_cancel_connect(int* sockets, int count);
 int tcp_poll(void* ctxt, int* res_readable, int* res_writeable);
 int tcp_send(void* ctxt, const char* bytes, int length);
 int tcp_recv(void* ctxt, char* buffer, int length);

@@ -1,0 +1,77 @@
+// pixora-live: the author's build of the demo. Plays in a window beside the
+// editor, keeps the music with the demo clock through pauses, seeks and
+// loops, connects to the editor whenever it runs (and plays from the track
+// files while it does not), and picks up edited shaders and track files
+// without a restart. Ends on Escape, the close button, Ctrl-C or SIGTERM,
+// through the normal shutdown. Run from the repository root.
+#include "hot_reload.h"
+#include "live_options.h"
+#include "live_window.h"
+#include "music_follower.h"
+#include "tracker_link.h"
+
+#include "cli.h"
+#include "demo.h"
+#include "heap_tuning.h"
+#include "stop_signals.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <exception>
+
+namespace {
+
+int run(const LiveOptions& options)
+{
+    Gfx gfx;
+    if (!init_live_window(gfx, options)) {
+        return 1;
+    }
+    gfx.init_gpu();
+    // The editor is reached by the link below, never by a blocking attempt at start-up.
+    Demo demo(gfx, create_offline_sync_timer);
+    demo.setup();
+    SyncTimer& timer = *demo.timer;
+    timer.row = options.loop && options.row < options.loop->from ? options.loop->from : options.row;
+    TrackerLink link(options.tracker.host, options.tracker.port);
+    MusicFollower follower(demo.music.stream, demo.resman.get_audio(demo.scene.music));
+    HotReload reload(gfx, PIXORA_GLSLC);
+
+    demo.start();
+    while (!demo.scene.quit && !stop_signals::requested() && !close_requested()) {
+        link.update(*timer.device);
+        reload.check(timer);
+        const double dt = demo.tick();
+        timer.update(dt);
+        if (options.loop && timer.row >= options.loop->to) {
+            timer.row = options.loop->from;
+        }
+        follower.follow(timer);
+        demo.draw(dt);
+    }
+    gfx.shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"The author's build of the demo: a window beside the editor, with its music, reconnection and hot "
+                 "reload. Run from the repository root.",
+                 "pixora-live"};
+    cli::add_version(app);
+    LiveOptions options;
+    add_live_options(app, options);
+    if (auto status = cli::parse(app, argc, argv)) {
+        return *status;
+    }
+    keep_freed_heap_memory();
+    stop_signals::install();
+    try {
+        return run(options);
+    } catch (const std::exception& error) {
+        SDL_Log("%s (%s)", error.what(), cli::MISSING_DATA_ADVICE);
+        return 1;
+    }
+}

@@ -1,0 +1,65 @@
+#include "music_follower.h"
+
+#include <cmath>
+
+MusicFollower::MusicFollower(SDL_AudioStream* stream, const AudioClip& clip)
+    : stream_(stream), clip_(clip), frame_bytes_(static_cast<size_t>(SDL_AUDIO_FRAMESIZE(clip.spec)) > 0
+                                                     ? static_cast<size_t>(SDL_AUDIO_FRAMESIZE(clip.spec))
+                                                     : 1)
+{
+}
+
+double MusicFollower::position() const
+{
+    const int left = SDL_GetAudioStreamQueued(stream_);
+    if (left <= 0) {
+        return -1.0;
+    }
+    const size_t taken = queued_ - static_cast<size_t>(left);
+    return start_ + static_cast<double>(taken / frame_bytes_) / static_cast<double>(clip_.spec.freq);
+}
+
+void MusicFollower::queue_from(double seconds)
+{
+    SDL_ClearAudioStream(stream_);
+    SDL_SetAudioStreamFormat(stream_, &clip_.spec, nullptr);
+    const size_t frames = clip_.length / frame_bytes_;
+    const double wanted = std::floor(std::max(seconds, 0.0) * clip_.spec.freq);
+    const size_t first = wanted >= static_cast<double>(frames) ? frames : static_cast<size_t>(wanted);
+    start_ = static_cast<double>(first) / clip_.spec.freq;
+    queued_ = (frames - first) * frame_bytes_;
+    if (queued_ > 0) {
+        SDL_PutAudioStreamData(stream_, clip_.data + first * frame_bytes_, static_cast<int>(queued_));
+    }
+    synced_ = true;
+}
+
+void MusicFollower::follow(SyncTimer& timer)
+{
+    if (!stream_ || !clip_.data || clip_.spec.freq <= 0) {
+        return;
+    }
+    if (!timer.playing) {
+        if (!held_) {
+            SDL_PauseAudioStreamDevice(stream_);
+            held_ = true;
+        }
+        return;
+    }
+    const double clock = timer.time();
+    const double music = position();
+    // Before the music or past its end there is nothing to follow; the clock keeps its own pace.
+    const bool in_clip = clock >= 0.0 && clock * clip_.spec.freq < static_cast<double>(clip_.length / frame_bytes_);
+    const bool resume = held_ || !synced_;
+    if (!synced_ || (in_clip && (music < 0.0 || std::abs(music - clock) > TOLERANCE))) {
+        queue_from(clock);
+    } else if (in_clip) {
+        // The device takes its data in blocks, so the position moves in steps: the
+        // clock is drawn towards it a little each frame rather than set to it.
+        timer.row += (music - clock) * FOLLOW_RATE * timer.rows_per_second;
+    }
+    if (resume) {
+        SDL_ResumeAudioStreamDevice(stream_);
+        held_ = false;
+    }
+}

@@ -1,0 +1,38 @@
+// Keeps the music with the demo clock in the live build. While the clock is
+// held the music is held; while it plays, the clock is drawn towards the audio
+// device's position, and a gap of more than TOLERANCE (a seek, a loop, a slow device)
+// moves the music to the clock's time instead. The position is the clip
+// offset last queued plus the bytes the stream has taken since. Uses the
+// music player's stream and the clip; owns neither. Main thread.
+#pragma once
+
+#include "resman/gpu_records.h"
+#include "sync_timer.h"
+
+#include <SDL3/SDL_audio.h>
+
+class MusicFollower {
+public:
+    static constexpr double TOLERANCE = 0.040;
+    // The share of the gap between clock and music closed each frame.
+    static constexpr double FOLLOW_RATE = 0.1;
+
+    MusicFollower(SDL_AudioStream* stream, const AudioClip& clip);
+
+    // After the timer's update each frame: holds, resumes or moves the music,
+    // or sets the timer's row to where the music is.
+    void follow(SyncTimer& timer);
+    // Seconds into the clip the stream has taken data up to; negative when nothing is queued.
+    double position() const;
+
+private:
+    void queue_from(double seconds);
+
+    SDL_AudioStream* stream_;
+    const AudioClip& clip_;
+    size_t frame_bytes_;
+    double start_ = 0.0;
+    size_t queued_ = 0;
+    bool synced_ = false;
+    bool held_ = false;
+};

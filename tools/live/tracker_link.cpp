@@ -1,0 +1,70 @@
+#include "tracker_link.h"
+
+#include "sync/protocol.h"
+#include "sync/tcp.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <utility>
+
+TrackerLink::TrackerLink(std::string host, uint16_t port) : host_(std::move(host)), port_(port)
+{
+}
+
+TrackerLink::~TrackerLink()
+{
+    tcp_cancel_connect(sockets_, socket_count_);
+}
+
+bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
+{
+    if (device.ctxt) {
+        return false;
+    }
+    if (connected_) {
+        // The editor's unsaved keys go with it: play from the track files again.
+        connected_ = false;
+        SDL_Log("The editor went away; playing from the track files");
+        for (size_t i = 0; i < device.track_count; ++i) {
+            load_track_file(&device, device.tracks[i]);
+        }
+    }
+    if (socket_count_ == 0) {
+        if (tried_ && now - last_try_ < RETRY_INTERVAL) {
+            return false;
+        }
+        tried_ = true;
+        last_try_ = now;
+        socket_count_ = tcp_begin_connect(host_.c_str(), port_, sockets_, MAX_ADDRESSES);
+        return false;
+    }
+    const int socket = tcp_poll_connect(sockets_, socket_count_);
+    if (socket == TCP_CONNECT_PENDING) {
+        // A slow network: give the attempt up when the next one is due.
+        if (now - last_try_ >= RETRY_INTERVAL) {
+            tcp_cancel_connect(sockets_, socket_count_);
+            socket_count_ = 0;
+        }
+        return false;
+    }
+    socket_count_ = 0;
+    if (socket == TCP_INVALID_SOCKET) {
+        return false;
+    }
+    int* cell = static_cast<int*>(std::malloc(sizeof(int)));
+    if (!cell) {
+        close(socket);
+        return false;
+    }
+    *cell = socket;
+    if (attach_transport(&device, tcp_transport, cell) != 0) {
+        SDL_Log("The editor at %s:%u did not answer the greeting; trying again", host_.c_str(),
+                static_cast<unsigned>(port_));
+        return false;
+    }
+    connected_ = true;
+    SDL_Log("Connected to the editor at %s:%u", host_.c_str(), static_cast<unsigned>(port_));
+    return true;
+}

@@ -1,0 +1,41 @@
+// Keeps the sync device connected to the editor whenever the editor runs: while
+// no connection is up it starts a connection attempt every second and checks
+// it once a frame without waiting, so a missing or slow editor never stalls a
+// frame. A connection that comes up is handed to the device, which greets the
+// editor and requests every track in order; when the editor goes away the
+// tracks are read from their files again. Owns the sockets of the attempt
+// under way; the device owns the connection once attached. Main thread.
+#pragma once
+
+#include "sync/device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class TrackerLink {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds RETRY_INTERVAL{1000};
+
+    TrackerLink(std::string host, uint16_t port);
+    ~TrackerLink();
+    TrackerLink(const TrackerLink&) = delete;
+    TrackerLink& operator=(const TrackerLink&) = delete;
+
+    // Once a frame: moves an attempt along, or starts one when none is under
+    // way, the device is not connected and a second has passed since the last.
+    // True when a connection was attached during this call.
+    bool update(SyncDevice& device, Clock::time_point now = Clock::now());
+
+private:
+    static constexpr int MAX_ADDRESSES = 4;
+
+    std::string host_;
+    uint16_t port_;
+    int sockets_[MAX_ADDRESSES];
+    int socket_count_ = 0;
+    Clock::time_point last_try_{};
+    bool tried_ = false;
+    bool connected_ = false;
+};
