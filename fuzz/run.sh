@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time and fails on any
-# finding. Usage: fuzz/run.sh SECONDS [BUILD_DIR] (BUILD_DIR defaults to
-# build-fuzz, configured with -DPIXORA_FUZZ=ON). Each target starts from the
+# finding. Usage: fuzz/run.sh SECONDS [BUILD_DIR [TARGET...]] (BUILD_DIR
+# defaults to build-fuzz, configured with -DPIXORA_FUZZ=ON; no TARGET: all). Each target starts from the
 # committed seeds in fuzz/corpus/<name>/ and the project's own files (up to
 # 256 KiB) its SEEDS globs match; the corpus it grows, its log and any finding go under
 # FUZZ_OUT/<name>/ (default BUILD_DIR/fuzz-run). FUZZ_JOBS targets run at once
@@ -9,8 +9,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-seconds=${1:?usage: fuzz/run.sh SECONDS [BUILD_DIR]}
+seconds=${1:?usage: fuzz/run.sh SECONDS [BUILD_DIR [TARGET...]]}
 build=${2:-build-fuzz}
+only=("${@:3}")
 manifest="$build/fuzz/targets.txt"
 out=${FUZZ_OUT:-$build/fuzz-run}
 jobs=${FUZZ_JOBS:-2}
@@ -53,6 +54,9 @@ failed=0
 entries=()
 while IFS=$'\t' read -r name seeds; do
   [ -n "$name" ] || continue
+  if [ ${#only[@]} -gt 0 ] && ! printf '%s\n' "${only[@]}" | grep -qxF "$name"; then
+    continue
+  fi
   if [ -x "$build/fuzz/fuzz_$name" ]; then
     entries+=("$name"$'\t'"$seeds")
   else

@@ -32,6 +32,10 @@ const char* chunk_problem(std::span<const unsigned char> bytes)
         if (std::memcmp(bytes.data() + offset + 4, "IEND", 4) == 0) {
             return nullptr;
         }
+        // stb_image offsets a null pointer for an empty first data chunk; no encoder writes one.
+        if (length == 0 && std::memcmp(bytes.data() + offset + 4, "IDAT", 4) == 0) {
+            return "an empty IDAT chunk";
+        }
         offset += CHUNK_OVERHEAD + length;
     }
     return "no IEND chunk";

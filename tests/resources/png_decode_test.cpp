@@ -89,6 +89,10 @@ TEST(PngDecode, HostileFilesAreRefusedNamingTheFile)
     // A data chunk that claims 2 GiB and holds nothing: stb would allocate first.
     Bytes claims_2gib = png_header(2, 2);
     append_chunk(claims_2gib, "IDAT", {}, 0x80000000u);
+    // Found by fuzzing: an empty data chunk made stb_image offset a null pointer.
+    Bytes empty_idat = png_header(3, 1);
+    append_chunk(empty_idat, "IDAT", {}, 0);
+    append_chunk(empty_idat, "IEND", {}, 0);
     const Bytes real = real_png_2x2();
     struct Case {
         const char* what;
@@ -103,6 +107,7 @@ TEST(PngDecode, HostileFilesAreRefusedNamingTheFile)
         {"16384 x 16384", oversized, "16384x16384 pixels, more than 8192 on a side"},
         {"8193 wide", too_wide, "8193x1 pixels"},
         {"IDAT claiming 2 GiB", claims_2gib, "a chunk longer than the rest of the file"},
+        {"empty IDAT", empty_idat, "an empty IDAT chunk"},
         {"cut before IEND", Bytes(real.begin(), real.end() - 12), "no IEND chunk"},
         {"cut inside a chunk", Bytes(real.begin(), real.begin() + 40), "chunk"},
     };
