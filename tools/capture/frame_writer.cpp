@@ -1,15 +1,8 @@
 #include "frame_writer.h"
 
+#include "stage_times.h"
+
 #include <chrono>
-
-namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
 
 FrameWriter::FrameWriter(VideoPipe& pipe, size_t queue_limit)
     : pipe_(pipe), queue_limit_(queue_limit), thread_([this] { run(); })

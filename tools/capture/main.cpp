@@ -97,11 +97,6 @@ std::vector<uint8_t> render_frame(DemoScene& scene, SyncTimer& timer, OffscreenT
     return target.finish(record_frame(scene, timer, target.gfx, target.color, dt));
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Creates the folder, or the folder the file goes into; false after a message when it cannot.
 bool make_folder(const std::filesystem::path& folder)
 {

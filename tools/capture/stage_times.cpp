@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 StageTimes::StageTimes(std::vector<std::string> names)
 {
     for (std::string& name : names) {

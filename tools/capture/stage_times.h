@@ -5,9 +5,13 @@
 // on the main thread; the writer thread's seconds are handed over at its end.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Seconds from start until now on the steady clock.
+double seconds_since(std::chrono::steady_clock::time_point start);
 
 class StageTimes {
 public:
