@@ -1,18 +1,24 @@
-// The tracker editor's side for tests of the real program: listens on
-// 127.0.0.1 at the tracker's port, accepts the demo, answers its greeting, and
-// then sends commands and reads the demo's track requests and row reports.
+// The tracker editor's side for tests of the real program, built on the
+// editor's own server: listens on 127.0.0.1 at the tracker's port, accepts
+// the demo, answers its greeting, and then sends commands and collects the
+// demo's track requests and row reports. Test thread only.
 #pragma once
+
+#include "demo_content.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TrackerServer;
 
 namespace testsupport {
 
 class TrackerPeer {
 public:
-    explicit TrackerPeer(uint16_t port = 1338);
+    explicit TrackerPeer(uint16_t port = demo_content::TRACKER_PORT);
     ~TrackerPeer();
     TrackerPeer(const TrackerPeer&) = delete;
     TrackerPeer& operator=(const TrackerPeer&) = delete;
@@ -21,7 +27,7 @@ public:
     bool accept(std::chrono::milliseconds timeout);
     // Waits until at least n tracks were requested; the names in request order.
     const std::vector<std::string>& wait_for_requests(size_t n, std::chrono::milliseconds timeout);
-    // Reads whatever the demo sent; the rows it reported so far, in order.
+    // Takes whatever the demo sent; the rows it reported so far, in order.
     const std::vector<int32_t>& reported_rows(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
     void put_key(uint32_t track, int32_t row, float value, uint8_t interpolation = 0);
@@ -33,13 +39,13 @@ public:
     int index_of(const std::string& name) const;
 
 private:
-    void send(const std::vector<uint8_t>& bytes);
-    // Receives for up to wait and parses complete messages.
+    // Serves the connection for up to wait, collecting what the demo sent.
     void pump(std::chrono::milliseconds wait);
+    // The requested track of that index; throws when there is none.
+    const std::string& track_name(uint32_t track) const;
 
-    int listener_ = -1;
-    int peer_ = -1;
-    std::vector<uint8_t> pending_;
+    std::unique_ptr<TrackerServer> server_;
+    bool greeted_ = false;
     std::vector<std::string> requests_;
     std::vector<int32_t> rows_;
 };

@@ -50,7 +50,8 @@ TerminalView::TerminalView()
     raw(); // Ctrl-C, Ctrl-S and Ctrl-R reach the editor as keys
     noecho();
     keypad(stdscr, TRUE);
-    set_escdelay(25);
+    // Long enough that an arrow key's escape sequence arrives whole over SSH or on a busy machine.
+    set_escdelay(100);
     curs_set(0);
     if (has_colors()) {
         colours_ = true;

@@ -1,0 +1,217 @@
+// The real editor in a terminal (tmux) driving the real demo under a private
+// X server, as an author works: the demo's tracks appear in its order, a typed
+// key changes the picture, Space pauses, a restarted demo gets the edited
+// keys, an exit key ends the demo, and Ctrl-S writes files the demo then
+// plays from on its own.
+#include "demo_content.h"
+#include "support/image_diff.h"
+#include "support/process.h"
+#include "support/test_files.h"
+#include "support/xvfb.h"
+#include "tmux_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::compare_images;
+using testsupport::Process;
+using testsupport::RgbImage;
+using testsupport::Xvfb;
+namespace fs = std::filesystem;
+
+const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
+const std::string EDITOR = PIXORA_BINARY_DIR "/pixora-tracker";
+
+// The line of the screen that holds text, or an empty string.
+std::string line_with(const std::string& screen, const std::string& text)
+{
+    size_t at = screen.find(text);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t begin = screen.rfind('\n', at);
+    const size_t end = screen.find('\n', at);
+    return screen.substr(begin == std::string::npos ? 0 : begin + 1,
+                         end == std::string::npos ? std::string::npos : end - begin - 1);
+}
+
+// The row the status line shows, or -1.
+int status_row(const std::string& screen)
+{
+    std::smatch match;
+    const std::string status = line_with(screen, " | row ");
+    return std::regex_search(status, match, std::regex(" \\| row (\\d+) \\|")) ? std::stoi(match[1]) : -1;
+}
+
+// The track under the cursor, as the status line names it.
+std::string status_track(const std::string& screen)
+{
+    std::smatch match;
+    const std::string status = line_with(screen, " | row ");
+    return std::regex_search(status, match, std::regex("\\| ([^ |]+) = ")) ? std::string(match[1]) : std::string();
+}
+
+// Moves the cursor column by column until it stands on the track, checking each step on the screen.
+bool go_to_track(const TmuxSession& editor, const std::string& name)
+{
+    const auto& names = demo_content::TRACK_NAMES;
+    const auto target = std::find(names.begin(), names.end(), name) - names.begin();
+    for (int step = 0; step < 40; ++step) {
+        const std::string now = status_track(editor.screen());
+        if (now == name) {
+            return true;
+        }
+        const auto at = std::find(names.begin(), names.end(), now) - names.begin();
+        editor.send_keys({at < target ? "Right" : "Left"});
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// Whether the header line names every track in the demo's order.
+bool columns_in_demo_order(const std::string& screen)
+{
+    const std::string header = screen.substr(0, screen.find('\n'));
+    size_t at = 0;
+    for (const char* name : demo_content::TRACK_NAMES) {
+        // Column headers are cut to their width.
+        at = header.find(std::string(name).substr(0, 10), at);
+        if (at == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the file holds the key (row, value, hold) among its keys.
+bool file_has_key(const fs::path& file, int32_t row, float value)
+{
+    const std::vector<uint8_t> bytes = testsupport::file_bytes(file);
+    uint8_t key[9] = {};
+    std::memcpy(key, &row, 4);
+    std::memcpy(key + 4, &value, 4);
+    for (size_t at = 4; at + 9 <= bytes.size(); at += 9) {
+        if (std::equal(key, key + 9, bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class EditorDrivesTheDemo : public testing::Test {
+protected:
+    EditorDrivesTheDemo() : run_dir(testsupport::make_run_dir("pixora-editor-run"))
+    {
+        for (const auto& entry : fs::directory_iterator(PIXORA_SOURCE_DIR)) {
+            if (entry.path().filename().string().starts_with("naytos_")) {
+                fs::copy_file(entry.path(), run_dir / entry.path().filename());
+            }
+        }
+    }
+    ~EditorDrivesTheDemo() override { fs::remove_all(run_dir); }
+
+    bool screen_shows(const TmuxSession& editor, const std::string& text, std::chrono::milliseconds timeout = 60s)
+    {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeout);
+    }
+    RgbImage settled_screenshot()
+    {
+        std::this_thread::sleep_for(1500ms);
+        return xvfb.screenshot();
+    }
+
+    fs::path run_dir;
+    Xvfb xvfb;
+};
+
+TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
+{
+    TmuxSession editor({EDITOR, "--dir", run_dir.string()}, run_dir.string());
+    ASSERT_TRUE(screen_shows(editor, "waiting on 127.0.0.1:1338", 10s)) << editor.screen();
+
+    auto demo = std::make_unique<Process>(std::vector<std::string>{PIXORA}, xvfb.environment(), run_dir.string());
+    ASSERT_TRUE(screen_shows(editor, "connected |")) << editor.screen() << demo->output();
+    ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo->output();
+
+    // Playing, the demo's rows come in; paused, they stop.
+    const int first = status_row(editor.screen());
+    ASSERT_TRUE(editor.wait_for_screen([&](const std::string& s) { return status_row(s) > first + 2; }, 30s))
+        << editor.screen();
+    editor.send_keys({"Space"});
+    ASSERT_TRUE(screen_shows(editor, "| paused |", 5s)) << editor.screen();
+    std::this_thread::sleep_for(500ms);
+    const int paused_row = status_row(editor.screen());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(status_row(editor.screen()), paused_row) << "the demo's row went on while paused";
+
+    // A cam.x key typed at the paused row moves the camera.
+    const RgbImage before = settled_screenshot();
+    const auto still = compare_images(before, settled_screenshot());
+    ASSERT_TRUE(go_to_track(editor, "cam.x")) << editor.screen();
+    editor.send_keys({"9", "Enter"});
+    ASSERT_TRUE(screen_shows(editor, "| cam.x = 9 | unsaved", 5s)) << editor.screen();
+    const auto moved = compare_images(before, settled_screenshot());
+    EXPECT_GT(moved.changed_fraction, 10 * still.changed_fraction + 0.01)
+        << "the picture did not follow the cam.x key: " << moved.changed_fraction << " of it changed, "
+        << still.changed_fraction << " while nothing was edited";
+
+    // A demo restarted mid-session gets the edited keys: asked to save, it writes them.
+    demo->kill();
+    ASSERT_TRUE(screen_shows(editor, "gone, waiting on 127.0.0.1:1338", 10s)) << editor.screen();
+    fs::remove(run_dir / "naytos_cam.x.track");
+    demo = std::make_unique<Process>(std::vector<std::string>{PIXORA}, xvfb.environment(), run_dir.string());
+    ASSERT_TRUE(screen_shows(editor, "connected |")) << editor.screen() << demo->output();
+    ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo->output();
+    editor.send_keys({"e"});
+    bool saved = false;
+    // Each file is synced to the disk before it replaces the old one, which takes a while on a busy machine.
+    for (int i = 0; i < 600 && !saved; ++i) {
+        std::this_thread::sleep_for(100ms);
+        saved = file_has_key(run_dir / "naytos_cam.x.track", paused_row, 9.0f);
+    }
+    EXPECT_TRUE(saved) << "the restarted demo did not have the cam.x key at row " << paused_row << " ("
+                       << testsupport::file_bytes(run_dir / "naytos_cam.x.track").size() << " bytes saved)\n"
+                       << editor.screen() << demo->output();
+
+    // An exit key of 1.0 at the paused row ends the demo.
+    editor.send_keys({"Space"});
+    ASSERT_TRUE(screen_shows(editor, "| paused |", 5s)) << editor.screen();
+    std::this_thread::sleep_for(500ms);
+    const int exit_row = status_row(editor.screen());
+    ASSERT_TRUE(go_to_track(editor, "exit")) << editor.screen();
+    editor.send_keys({"1", "Enter"});
+    const auto ended = demo->wait(30s);
+    ASSERT_TRUE(ended.has_value()) << "the exit key did not end the demo\n" << editor.screen();
+    EXPECT_TRUE(ended->exited && ended->code == 0) << demo->output();
+
+    // Ctrl-S writes the edited tracks; the demo alone then plays from them and ends at the exit key.
+    editor.send_keys({"C-s"});
+    ASSERT_TRUE(
+        editor.wait_for_screen([](const std::string& s) { return s.find("| unsaved") == std::string::npos; }, 60s))
+        << editor.screen();
+    EXPECT_TRUE(file_has_key(run_dir / "naytos_exit.track", exit_row, 1.0f));
+    EXPECT_TRUE(file_has_key(run_dir / "naytos_cam.x.track", paused_row, 9.0f));
+    editor.send_keys({"q"});
+    ASSERT_TRUE(editor.wait_for_screen([&](const std::string&) { return !editor.running(); }, 5s)) << editor.screen();
+
+    const auto started = std::chrono::steady_clock::now();
+    Process alone({PIXORA}, xvfb.environment(), run_dir.string());
+    const auto status = alone.wait(120s);
+    ASSERT_TRUE(status.has_value()) << alone.output();
+    EXPECT_TRUE(status->exited && status->code == 0) << alone.output();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, exit_row / 4.0 + 60.0) << "the demo alone did not end at the saved exit key";
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// A terminal for tests of the editor: a detached tmux session on a private
+// server socket, of a fixed size, running one command; keys go in with
+// send-keys and the screen comes back as text with capture-pane. The server
+// is killed with the object. Test thread only.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TmuxSession {
+public:
+    // Starts command (its words) in folder, in a terminal of columns x lines with a UTF-8 locale.
+    TmuxSession(const std::vector<std::string>& command, const std::string& folder, int columns = 160, int lines = 48);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Sends tmux key names ("Left", "Space", "C-s") or literal text, one after another.
+    void send_keys(const std::vector<std::string>& keys) const;
+    // The screen's text, one line per terminal line; empty once the session has ended.
+    std::string screen() const;
+    // Waits until the screen satisfies the condition; false on timeout.
+    bool wait_for_screen(const std::function<bool(const std::string&)>& condition,
+                         std::chrono::milliseconds timeout) const;
+    // Whether the command still runs.
+    bool running() const;
+
+private:
+    std::vector<std::string> tmux(const std::vector<std::string>& arguments) const;
+    std::string socket_;
+};
