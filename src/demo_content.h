@@ -46,4 +46,8 @@ inline constexpr MeshSource PESUKONE_RUNKO{"assets/pesukone.glb", "pesukone_runk
 inline constexpr MeshSource PESUKONE_LUUKKU{"assets/pesukone.glb", "pesukone_luukku"};
 inline constexpr MeshSource ASSEMBLY{"assets/assembly.glb", "mesh"};
 
+// Every named mesh above, for whatever looks at them all.
+inline constexpr std::array MESH_SOURCES = {TERRAIN, MUKI, AMIGA,  FLOPPY,         PARTYKOODAUS,    TUOPPI,  TWISTER,
+                                            UFO,     KYLP, LAUTTA, PESUKONE_RUNKO, PESUKONE_LUUKKU, ASSEMBLY};
+
 } // namespace demo_content

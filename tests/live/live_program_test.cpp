@@ -7,6 +7,7 @@
 #include "support/test_files.h"
 #include "support/tracker_peer.h"
 #include "support/xvfb.h"
+#include "sync/device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +240,56 @@ TEST_F(LiveProgram, ABrokenShaderKeepsTheLastPictureAndAFixedOneTakesEffect)
     EXPECT_GT(lit, 0u);
     EXPECT_GT(red, lit * 9 / 10) << "the fixed shader did not take effect";
     ASSERT_TRUE(live->running()) << live->output();
+}
+
+TEST_F(LiveProgram, ARefusedModelKeepsTheLastGoodAndAGoodOneReplacesIt)
+{
+    // The room's file of its own, the other assets shared with the build.
+    const fs::path assets = PIXORA_SOURCE_DIR "/assets";
+    run_dir = make_live_run_dir("pixora-live-model");
+    fs::remove(run_dir / "assets");
+    fs::create_directory(run_dir / "assets");
+    for (const auto& entry : fs::directory_iterator(assets)) {
+        fs::create_symlink(entry.path(), run_dir / "assets" / entry.path().filename());
+    }
+    const fs::path room = run_dir / demo_content::KYLP.file;
+    fs::remove(room);
+    fs::copy_file(PIXORA_SOURCE_DIR "/" + std::string(demo_content::KYLP.file), room);
+    live = std::make_unique<Process>(std::vector<std::string>{LIVE, "--row", "40", "--tracker", tracker},
+                                     xvfb.environment(), run_dir.string());
+    ASSERT_TRUE(wait_for_picture(xvfb)) << live->output();
+    const double before = xvfb.screenshot().lit_fraction();
+
+    std::ofstream(room, std::ios::trunc) << "glTF but not really";
+    ASSERT_TRUE(live->wait_for_output("the last good model stays", 20s)) << live->output();
+    EXPECT_NE(live->output().find(demo_content::KYLP.file), std::string::npos) << live->output();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(xvfb.screenshot().lit_fraction(), before * 0.8) << "the room went away";
+
+    // Another model with a mesh of the room's name: it stands where the room stood.
+    fs::copy_file(PIXORA_SOURCE_DIR "/" + std::string(demo_content::UFO.file), room,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(live->wait_for_output("Reloaded " + std::string(demo_content::KYLP.file), 20s)) << live->output();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_LT(xvfb.screenshot().lit_fraction(), before * 0.7) << "the room is still drawn";
+    ASSERT_TRUE(live->running()) << live->output();
+}
+
+TEST_F(LiveProgram, WithoutAnEditorReadsAChangedTrackFileAgain)
+{
+    start({"--tracker", tracker}, "pixora-live-tracks");
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(live->running()) << live->output();
+    // 1.0 on the exit track from the first row: the demo ends by itself once it reads the file.
+    SyncTrack exit{};
+    ASSERT_EQ(put_key(&exit, TrackKey{0, 1.0f, Hold}), 0);
+    const std::string file = HotReload::track_files()[demo_content::EXIT];
+    ASSERT_EQ(write_track_file(&exit, (run_dir / file).c_str()), 0);
+    std::free(exit.keys);
+    const auto status = live->wait(10s);
+    ASSERT_TRUE(status.has_value()) << "the changed track file was not read\n" << live->output();
+    EXPECT_TRUE(status->exited && status->code == 0) << live->output();
+    EXPECT_NE(live->output().find("Read " + file + " again"), std::string::npos) << live->output();
 }
 
 TEST_F(LiveProgram, FindsAnEditorThatAppearsLateLeavesAndReturns)

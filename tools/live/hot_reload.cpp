@@ -4,8 +4,9 @@
 
 #include <SDL3/SDL_log.h>
 
-HotReload::HotReload(Gfx& gfx, std::string glslc)
-    : shaders_(gfx, std::move(glslc)), shader_files_(ShaderReload::sources()), track_files_(track_files())
+HotReload::HotReload(Gfx& gfx, Resman& resman, std::string glslc)
+    : shaders_(gfx, std::move(glslc)), shader_files_(ShaderReload::sources()), assets_(resman),
+      asset_files_(AssetReload::files()), track_files_(track_files())
 {
 }
 
@@ -26,6 +27,9 @@ void HotReload::check(SyncTimer& timer, Clock::time_point now)
     last_ = now;
     for (const std::string& source : shader_files_.changed()) {
         shaders_.rebuild(source);
+    }
+    for (const std::string& path : asset_files_.changed()) {
+        assets_.reload(path);
     }
     // Seen even while the editor holds the tracks, so a save of its own is not read back later.
     for (const std::string& path : track_files_.changed()) {

@@ -1,8 +1,8 @@
 // pixora-live: the author's build of the demo. Plays in a window beside the
 // editor, keeps the music with the demo clock through pauses, seeks and
 // loops, connects to the editor whenever it runs (and plays from the track
-// files while it does not), and picks up edited shaders and track files
-// without a restart. Ends on Escape, the close button, Ctrl-C or SIGTERM,
+// files while it does not), and picks up edited shaders, models, textures
+// and track files without a restart. Ends on Escape, the close button, Ctrl-C or SIGTERM,
 // through the normal shutdown. Run from the repository root.
 #include "hot_reload.h"
 #include "live_options.h"
@@ -35,7 +35,7 @@ int run(const LiveOptions& options)
     timer.row = options.loop && options.row < options.loop->from ? options.loop->from : options.row;
     TrackerLink link(options.tracker.host, options.tracker.port);
     MusicFollower follower(demo.music.stream, demo.resman.get_audio(demo.scene.music));
-    HotReload reload(gfx, PIXORA_GLSLC);
+    HotReload reload(gfx, demo.resman, PIXORA_GLSLC);
 
     demo.start();
     while (!demo.scene.quit && !stop_signals::requested() && !close_requested()) {
