@@ -15,8 +15,9 @@ packages=(
   libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools
   mesa-vulkan-drivers libvulkan1 xvfb xauth xdotool x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg libcli11-dev libncurses-dev
-  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
-  clang libclang-rt-14-dev
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, and the
+  # JSON library tinygltf is compiled with inside the GLB target
+  clang libclang-rt-14-dev nlohmann-json3-dev
   # SDL3's build needs for X11 and ALSA/PulseAudio
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev
   libxss-dev libxtst-dev libxkbcommon-dev libx11-xcb-dev libasound2-dev libpulse-dev
