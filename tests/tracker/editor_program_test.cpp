@@ -173,6 +173,9 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
     ASSERT_TRUE(screen_shows(editor, "connected |")) << editor.screen() << demo->output();
     ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo->output();
+    // Rows past the paused one come from the new demo's frames, by which time it has asked for its tracks.
+    ASSERT_TRUE(editor.wait_for_screen([&](const std::string& s) { return status_row(s) > paused_row + 4; }, 60s))
+        << editor.screen();
     editor.send_keys({"e"});
     bool saved = false;
     // Each file is synced to the disk before it replaces the old one, which takes a while on a busy machine.
