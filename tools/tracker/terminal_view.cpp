@@ -149,11 +149,13 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     // Scrolls only as far as needed to keep the cursor in view.
     top_row_ = std::clamp(top_row_, std::max(0, cursor - grid_rows + 1), cursor);
     const int visible_columns = std::max(1, (grid_width - ROW_NUMBER_WIDTH) / COLUMN_WIDTH);
-    first_column_ = std::clamp(first_column_,
-                               editor.cursor_column() >= static_cast<size_t>(visible_columns)
-                                   ? editor.cursor_column() - static_cast<size_t>(visible_columns - 1)
-                                   : 0,
-                               editor.cursor_column());
+    const size_t visible = static_cast<size_t>(visible_columns);
+    const size_t columns = document.columns().size();
+    // Scrolls sideways only as far as the cursor needs, and back once everything fits.
+    const size_t cursor_column = editor.cursor_column();
+    first_column_ = std::min(first_column_, columns > visible ? columns - visible : 0);
+    first_column_ =
+        std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
 
     const auto block = editor.marked();
     const size_t last_column =
