@@ -15,6 +15,8 @@ packages=(
   libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools
   mesa-vulkan-drivers libvulkan1 xvfb xauth xdotool x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg libcli11-dev libncurses-dev
+  # the tracker editor's end-to-end test runs it in a terminal
+  tmux
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, and the
   # JSON library tinygltf is compiled with inside the GLB target
   clang libclang-rt-14-dev nlohmann-json3-dev
