@@ -1,5 +1,6 @@
 // The real build/pixora as a person runs it: in a window on a private X server,
 // with Mesa's CPU Vulkan driver and SDL's dummy audio.
+#include "live/program_helpers.h"
 #include "support/process.h"
 #include "support/test_files.h"
 #include "support/xvfb.h"
@@ -19,23 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::ExitStatus;
 using testsupport::Process;
+using testsupport::wait_for_picture;
 using testsupport::Xvfb;
 
 const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
-
-// Waits until the screen shows something: the first frames come after the
-// assets load, which takes longer on a busy machine.
-bool wait_for_picture(const Xvfb& xvfb)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (xvfb.screenshot().lit_fraction() == 0.0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return true;
-}
 
 TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
 {

@@ -3,6 +3,7 @@
 // reload, and an editor that appears late, leaves and returns.
 #include "demo_content.h"
 #include "hot_reload.h"
+#include "live/program_helpers.h"
 #include "support/process.h"
 #include "support/test_files.h"
 #include "support/tracker_peer.h"
@@ -22,36 +23,22 @@
 #include <fstream>
 #include <thread>
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::free_port;
 using testsupport::Process;
 using testsupport::RgbImage;
 using testsupport::TrackerPeer;
+using testsupport::wait_for_picture;
 using testsupport::Xvfb;
 namespace fs = std::filesystem;
 
 const std::string LIVE = PIXORA_BINARY_DIR "/pixora-live";
 const std::string WINDOW = "pixora-live";
-
-// A loopback port nobody listens on, so no editor is found unless a test starts one.
-uint16_t free_port()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 // What pixora-live reads from its working folder: the compiled shaders and
 // their sources (free to edit), the assets and the demo's track files.
@@ -66,18 +53,6 @@ fs::path make_live_run_dir(const std::string& name)
         fs::copy_file(source / track, root / track);
     }
     return root;
-}
-
-bool wait_for_picture(const Xvfb& xvfb)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (xvfb.screenshot().lit_fraction() == 0.0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return true;
 }
 
 std::string window_id(const Xvfb& xvfb)
@@ -187,7 +162,7 @@ TEST_F(LiveProgram, OpensAWindowOfItsSizeAndThePictureFollowsAResize)
     ASSERT_TRUE(live->running()) << live->output();
 }
 
-TEST_F(LiveProgram, EndsCleanlyOnCtrlCTerminateAndTheCloseButton)
+TEST_F(LiveProgram, EndsCleanlyOnCtrlCTerminateTheCloseButtonAndEscape)
 {
     start({"--tracker", tracker}, "pixora-live-ends");
     ::kill(live->pid(), SIGINT);
@@ -200,6 +175,10 @@ TEST_F(LiveProgram, EndsCleanlyOnCtrlCTerminateAndTheCloseButton)
     start({"--tracker", tracker}, "pixora-live-ends");
     request_close(xvfb);
     expect_clean_end("close request");
+
+    start({"--tracker", tracker}, "pixora-live-ends");
+    ASSERT_TRUE(xvfb.press_key(WINDOW, "Escape"));
+    expect_clean_end("Escape");
 }
 
 TEST_F(LiveProgram, ABrokenShaderKeepsTheLastPictureAndAFixedOneTakesEffect)

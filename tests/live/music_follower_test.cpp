@@ -136,7 +136,10 @@ protected:
 TEST_F(MusicFollowerTest, StaysWithTheClockThroughPauseSeekAndLoop)
 {
     expect_with_clock(frames(1500ms), "playing from the start");
-    ASSERT_GT(written_position(), 0.5) << "the device wrote no music";
+    ASSERT_GT(written_position(), 0.5) << "the device wrote no music; the follower is at " << follower->position()
+                                       << " s, " << SDL_GetAudioStreamQueued(stream) << " bytes queued, the device "
+                                       << (SDL_AudioStreamDevicePaused(stream) ? "paused" : "playing") << ", "
+                                       << testsupport::file_bytes(output).size() << " bytes written";
 
     timer->playing = false;
     frames(300ms);

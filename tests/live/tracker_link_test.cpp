@@ -4,14 +4,11 @@
 #include "tracker_link.h"
 
 #include "demo_content.h"
+#include "live/program_helpers.h"
 #include "support/tracker_peer.h"
 #include "sync/protocol.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <future>
 #include <thread>
@@ -19,22 +16,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::free_port;
 using testsupport::TrackerPeer;
 using Clock = std::chrono::steady_clock;
-
-// A loopback port nobody listens on at the moment.
-uint16_t free_port()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 class TrackerLinkTest : public testing::Test {
 protected:

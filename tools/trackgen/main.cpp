@@ -80,13 +80,15 @@ int write_tracks(const std::string& path)
     }
     // A misspelt name would write a file that the demo never reads.
     const std::set<std::string> DEMO_TRACKS(std::begin(DEMO_TRACK_NAMES), std::end(DEMO_TRACK_NAMES));
+    std::string demo_reads;
+    for (const char* name : DEMO_TRACK_NAMES) {
+        demo_reads += (demo_reads.empty() ? "" : ", ") + std::string(name);
+    }
     bool known = true;
     for (const ChoreographyTrack& track : choreography.tracks) {
         if (!DEMO_TRACKS.contains(track.name)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "%s: unknown track '%s'; the demo reads exit, phase, shake_intensity, uliuli, "
-                         "cam.y, cam.x and luukku_rot",
-                         path.c_str(), track.name.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: unknown track '%s'; the demo reads %s", path.c_str(),
+                         track.name.c_str(), demo_reads.c_str());
             known = false;
         }
     }
