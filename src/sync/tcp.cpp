@@ -19,11 +19,8 @@ int socket_of(void* ctxt)
     return *static_cast<int*>(ctxt);
 }
 
-} // namespace
-
-const TrackerTransport tcp_transport = {tcp_poll, tcp_send, tcp_recv, tcp_close};
-
-int tcp_open(const char* host, uint16_t port)
+// The stream addresses of host:port, to be freed with freeaddrinfo; null when the name does not resolve.
+addrinfo* resolve(const char* host, uint16_t port)
 {
     char service[6];
     std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
@@ -31,7 +28,17 @@ int tcp_open(const char* host, uint16_t port)
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* addresses = nullptr;
-    if (getaddrinfo(host, service, &hints, &addresses) != 0) {
+    return getaddrinfo(host, service, &hints, &addresses) == 0 ? addresses : nullptr;
+}
+
+} // namespace
+
+const TrackerTransport tcp_transport = {tcp_poll, tcp_send, tcp_recv, tcp_close};
+
+int tcp_open(const char* host, uint16_t port)
+{
+    addrinfo* addresses = resolve(host, port);
+    if (!addresses) {
         return TCP_INVALID_SOCKET;
     }
     int connected = TCP_INVALID_SOCKET;
@@ -52,13 +59,8 @@ int tcp_open(const char* host, uint16_t port)
 
 int tcp_begin_connect(const char* host, uint16_t port, int* sockets, int max)
 {
-    char service[6];
-    std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(host, service, &hints, &addresses) != 0) {
+    addrinfo* addresses = resolve(host, port);
+    if (!addresses) {
         return 0;
     }
     // Every address at once: "localhost" may name ::1 and 127.0.0.1, and the

@@ -54,7 +54,8 @@ protected:
     void TearDown() override
     {
         SDL_DestroyAudioStream(stream);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // All of SDL, so the leak check sees nothing of it left.
+        SDL_Quit();
         std::filesystem::remove(output);
     }
 
