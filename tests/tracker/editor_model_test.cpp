@@ -210,3 +210,22 @@ TEST_F(EditorModel, ATrackRequestSendsItsKeysAndKeepsTheCursorOnItsTrack)
 }
 
 } // namespace
+
+TEST_F(EditorModel, AskingTheDemoToSaveOverARefusedFileNeedsASecondE)
+{
+    write_file("naytos_r.track", {1, 2, 3});
+    Document with_refused{"naytos"};
+    RecordingChannel sent;
+    Editor e{with_refused, sent, 2};
+    EXPECT_NE(e.message().find("naytos_r.track"), std::string::npos) << e.message();
+    e.track_requested("r");
+    e.demo_connected();
+    press_keys(e, "e");
+    EXPECT_TRUE(sent.sent.empty());
+    EXPECT_NE(e.message().find("naytos_r.track"), std::string::npos) << e.message();
+    press_keys(e, "e");
+    EXPECT_EQ(sent.sent, (std::vector<std::string>{"save"}));
+    // Once its column is edited the file is the author's to overwrite.
+    press_keys(e, "1 Enter e");
+    EXPECT_EQ(sent.sent.back(), "save");
+}

@@ -1,5 +1,6 @@
 // A marked block of the grid and the clipboard a copied block lands in: the
-// keys of each column with rows counted from the block's top row.
+// keys of each column with rows counted from the block's top row. Plain
+// values owned by the editor model; main thread only.
 #pragma once
 
 #include "sync/track.h"
