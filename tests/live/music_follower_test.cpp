@@ -4,15 +4,13 @@
 // loop jump, the music written stays with the clock.
 #include "music_follower.h"
 
-#include "support/test_files.h"
-
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -60,14 +58,17 @@ protected:
     }
 
     // The clip second of the last frame the device wrote; negative for silence.
+    // Only the file's last frame is read: the file grows by 176 KB a second.
     double written_position() const
     {
-        const std::vector<uint8_t> bytes = testsupport::file_bytes(output);
-        if (bytes.size() < 4) {
+        std::ifstream file(output, std::ios::binary | std::ios::ate);
+        const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+        int16_t frame[2] = {0, 0};
+        if (size < 4) {
             return -1.0;
         }
-        int16_t frame[2];
-        std::memcpy(frame, bytes.data() + (bytes.size() / 4 - 1) * 4, 4);
+        file.seekg(size / 4 * 4 - 4);
+        file.read(reinterpret_cast<char*>(frame), sizeof frame);
         const long number = static_cast<long>(frame[0]) + (static_cast<long>(frame[1]) << 15);
         return static_cast<double>(number - 1) / RATE;
     }
@@ -140,7 +141,7 @@ TEST_F(MusicFollowerTest, StaysWithTheClockThroughPauseSeekAndLoop)
     ASSERT_GT(written_position(), 0.5) << "the device wrote no music; the follower is at " << follower->position()
                                        << " s, " << SDL_GetAudioStreamQueued(stream) << " bytes queued, the device "
                                        << (SDL_AudioStreamDevicePaused(stream) ? "paused" : "playing") << ", "
-                                       << testsupport::file_bytes(output).size() << " bytes written";
+                                       << std::filesystem::file_size(output) << " bytes written";
 
     timer->playing = false;
     frames(300ms);

@@ -1,5 +1,6 @@
 #include "music_follower.h"
 
+#include <algorithm>
 #include <cmath>
 
 MusicFollower::MusicFollower(SDL_AudioStream* stream, const AudioClip& clip)
@@ -12,7 +13,7 @@ MusicFollower::MusicFollower(SDL_AudioStream* stream, const AudioClip& clip)
 double MusicFollower::position() const
 {
     const int left = SDL_GetAudioStreamQueued(stream_);
-    if (left <= 0) {
+    if (left <= 0 || static_cast<size_t>(left) > queued_) {
         return -1.0;
     }
     const size_t taken = queued_ - static_cast<size_t>(left);
@@ -21,17 +22,33 @@ double MusicFollower::position() const
 
 void MusicFollower::queue_from(double seconds)
 {
-    SDL_ClearAudioStream(stream_);
-    SDL_SetAudioStreamFormat(stream_, &clip_.spec, nullptr);
     const size_t frames = clip_.length / frame_bytes_;
     const double wanted = std::floor(std::max(seconds, 0.0) * clip_.spec.freq);
     const size_t first = wanted >= static_cast<double>(frames) ? frames : static_cast<size_t>(wanted);
     start_ = static_cast<double>(first) / clip_.spec.freq;
-    queued_ = (frames - first) * frame_bytes_;
-    if (queued_ > 0) {
-        SDL_PutAudioStreamData(stream_, clip_.data + first * frame_bytes_, static_cast<int>(queued_));
-    }
+    first_ = first * frame_bytes_;
+    queued_ = 0;
+    // Held locked, so the device never finds the stream between emptied and refilled.
+    SDL_LockAudioStream(stream_);
+    SDL_ClearAudioStream(stream_);
+    SDL_SetAudioStreamFormat(stream_, &clip_.spec, nullptr);
+    top_up();
+    SDL_UnlockAudioStream(stream_);
     synced_ = true;
+}
+
+void MusicFollower::top_up()
+{
+    const size_t ahead = static_cast<size_t>(AHEAD * clip_.spec.freq) * frame_bytes_;
+    const int left = SDL_GetAudioStreamQueued(stream_);
+    const size_t held = left > 0 ? static_cast<size_t>(left) : 0;
+    const size_t next = first_ + queued_;
+    if (held >= ahead / 2 || next >= clip_.length) {
+        return;
+    }
+    const size_t bytes = std::min(ahead - held, clip_.length - next) / frame_bytes_ * frame_bytes_;
+    SDL_PutAudioStreamData(stream_, clip_.data + next, static_cast<int>(bytes));
+    queued_ += bytes;
 }
 
 void MusicFollower::follow(SyncTimer& timer)
@@ -53,10 +70,13 @@ void MusicFollower::follow(SyncTimer& timer)
     const bool resume = held_ || !synced_;
     if (!synced_ || (in_clip && (music < 0.0 || std::abs(music - clock) > TOLERANCE))) {
         queue_from(clock);
-    } else if (in_clip) {
-        // The device takes its data in blocks, so the position moves in steps: the
-        // clock is drawn towards it a little each frame rather than set to it.
-        timer.row += (music - clock) * FOLLOW_RATE * timer.rows_per_second;
+    } else {
+        if (in_clip) {
+            // The device takes its data in blocks, so the position moves in steps: the
+            // clock is drawn towards it a little each frame rather than set to it.
+            timer.row += (music - clock) * FOLLOW_RATE * timer.rows_per_second;
+        }
+        top_up();
     }
     if (resume) {
         SDL_ResumeAudioStreamDevice(stream_);

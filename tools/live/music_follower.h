@@ -1,8 +1,9 @@
 // Keeps the music with the demo clock in the live build. While the clock is
 // held the music is held; while it plays, the clock is drawn towards the audio
 // device's position, and a gap of more than TOLERANCE (a seek, a loop, a slow device)
-// moves the music to the clock's time instead. The position is the clip
-// offset last queued plus the bytes the stream has taken since. Uses the
+// moves the music to the clock's time instead. The stream is kept about AHEAD
+// seconds ahead; the position is the clip offset last moved to plus the bytes
+// the stream has handed to the device since. Uses the
 // music player's stream and the clip; owns neither. Main thread.
 #pragma once
 
@@ -16,6 +17,9 @@ public:
     static constexpr double TOLERANCE = 0.040;
     // The share of the gap between clock and music closed each frame.
     static constexpr double FOLLOW_RATE = 0.1;
+    // How much music the stream holds ahead of the device: enough for a slow
+    // frame, little enough that moving the music copies little.
+    static constexpr double AHEAD = 0.5;
 
     MusicFollower(SDL_AudioStream* stream, const AudioClip& clip);
 
@@ -27,12 +31,15 @@ public:
 
 private:
     void queue_from(double seconds);
+    // Puts more of the clip into the stream while it holds less than AHEAD.
+    void top_up();
 
     SDL_AudioStream* stream_;
     const AudioClip& clip_;
     size_t frame_bytes_;
     double start_ = 0.0;
-    size_t queued_ = 0;
+    size_t first_ = 0;  // the clip byte the music was last moved to
+    size_t queued_ = 0; // bytes put into the stream since then
     bool synced_ = false;
     bool held_ = false;
 };
