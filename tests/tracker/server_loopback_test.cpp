@@ -300,14 +300,16 @@ TEST_F(MisbehavingPeer, APeerSilentInsideAMessageIsDropped)
 TEST_F(MisbehavingPeer, APeerThatStopsReadingIsDroppedWhileTheEditorGoesOn)
 {
     editor->track_requested("big");
-    for (int32_t row = 0; row < 100000; ++row) {
+    for (int32_t row = 0; row < 2000; ++row) {
         ASSERT_TRUE(document.set_key(1, {row, 1.0f, Hold}));
     }
-    // Asked for twenty times, more than every socket buffer between the two ends holds.
+    // Asked for 250 times: 7 MB of keys, more than every socket buffer between the two ends holds.
     auto peer = greeted_peer(4096);
-    for (int i = 0; i < 20; ++i) {
-        peer->send_bytes({0x02, 0, 0, 0, 3, 'b', 'i', 'g'});
+    std::vector<uint8_t> requests;
+    for (int i = 0; i < 250; ++i) {
+        requests.insert(requests.end(), {0x02, 0, 0, 0, 3, 'b', 'i', 'g'});
     }
+    peer->send_bytes(requests);
     // The editor goes on taking turns while its output waits.
     int turns = 0;
     ASSERT_TRUE(serve_until(

@@ -126,9 +126,7 @@ void TrackerServer::read_demo()
         switch (message.kind) {
         case DemoMessage::Greeting: {
             greeted_ = true;
-            wire::Bytes reply;
-            wire::greeting_reply(reply);
-            queue(reply);
+            queue(wire::greeting_reply);
             events_.push_back({ServerEvent::Connected, {}, 0});
             break;
         }
@@ -192,13 +190,13 @@ int TrackerServer::index_of(const std::string& track) const
     return -1;
 }
 
-void TrackerServer::queue(const wire::Bytes& message)
+void TrackerServer::queue(const std::function<void(wire::Bytes&)>& encode)
 {
     if (peer_ < 0 || !greeted_) {
         return;
     }
     const bool waiting = !output_.empty();
-    output_.insert(output_.end(), message.begin(), message.end());
+    encode(output_);
     // Output already waiting means the socket is full; the next poll sends more.
     if (!waiting) {
         // The stall clock starts with the first byte that waits.
@@ -211,9 +209,7 @@ void TrackerServer::put_key(const std::string& track, const TrackKey& key)
 {
     const int index = index_of(track);
     if (index >= 0) {
-        wire::Bytes message;
-        wire::put_key(message, static_cast<uint32_t>(index), key);
-        queue(message);
+        queue([&](wire::Bytes& out) { wire::put_key(out, static_cast<uint32_t>(index), key); });
     }
 }
 
@@ -221,29 +217,21 @@ void TrackerServer::remove_key(const std::string& track, int32_t row)
 {
     const int index = index_of(track);
     if (index >= 0) {
-        wire::Bytes message;
-        wire::remove_key(message, static_cast<uint32_t>(index), row);
-        queue(message);
+        queue([&](wire::Bytes& out) { wire::remove_key(out, static_cast<uint32_t>(index), row); });
     }
 }
 
 void TrackerServer::seek(int32_t row)
 {
-    wire::Bytes message;
-    wire::seek(message, row);
-    queue(message);
+    queue([&](wire::Bytes& out) { wire::seek(out, row); });
 }
 
 void TrackerServer::pause(bool paused)
 {
-    wire::Bytes message;
-    wire::pause(message, paused);
-    queue(message);
+    queue([&](wire::Bytes& out) { wire::pause(out, paused); });
 }
 
 void TrackerServer::save_all()
 {
-    wire::Bytes message;
-    wire::save_all(message);
-    queue(message);
+    queue(wire::save_all);
 }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,8 +62,9 @@ private:
     void drop(const std::string& why);
     // The track's index on the wire, or -1 when the demo has not asked for it.
     int index_of(const std::string& track) const;
-    // Queues a message for the greeted demo and sends what the socket takes.
-    void queue(const wire::Bytes& message);
+    // Appends a message for the greeted demo straight to the output (keys
+    // are sent by the thousand) and sends what the socket takes.
+    void queue(const std::function<void(wire::Bytes&)>& encode);
 
     int listener_ = -1;
     uint16_t port_ = 0;
