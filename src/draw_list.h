@@ -10,9 +10,14 @@ struct DrawList {
     std::vector<const GpuMesh*> mesh_records;
     std::vector<uint32_t> slots;
 
-    // An unknown mesh id stops the program (Resman::get_mesh).
+    // Id 0 is a mesh refused at set-up, whose message named its file and
+    // mesh there: the frame goes on without it. Any other unknown id is a
+    // programming error that stops the program (Resman::get_mesh).
     void add(Resman& resman, size_t mesh_id, uint32_t slot)
     {
+        if (mesh_id == 0) {
+            return;
+        }
         mesh_records.push_back(&resman.get_mesh(mesh_id));
         slots.push_back(slot);
     }

@@ -346,7 +346,9 @@ int write_track_file(const SyncTrack* track, const char* path)
     if (make_parent_dirs(path) != 0) {
         return -1;
     }
-    static const char suffix[] = ".tmp";
+    // A name of its own beside the file, so two writers saving the same track
+    // at once (the demo and the editor) never share a temporary file.
+    static const char suffix[] = ".XXXXXX";
     char temporary[PATH_MAX];
     const size_t length = std::strlen(path);
     if (length + sizeof suffix > sizeof temporary) {
@@ -355,8 +357,17 @@ int write_track_file(const SyncTrack* track, const char* path)
     std::memcpy(temporary, path, length);
     std::memcpy(temporary + length, suffix, sizeof suffix);
 
-    FILE* stream = std::fopen(temporary, "wb");
+    const int descriptor = mkstemp(temporary);
+    if (descriptor < 0) {
+        return -1;
+    }
+    // mkstemp makes the file private; the track file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    FILE* stream = fchmod(descriptor, 0666 & ~mask) == 0 ? fdopen(descriptor, "wb") : nullptr;
     if (!stream) {
+        close(descriptor);
+        std::remove(temporary);
         return -1;
     }
     // Flushed and synced before the rename, so the new name never points at

@@ -161,6 +161,17 @@ TEST_F(SceneFrame, OutsideThePhasesThreeDrawsPushTheirSlots)
     EXPECT_FLOAT_EQ(scene->phase_fraction, -0.5f);
 }
 
+// A model refused at set-up has id 0: the frame draws everything else.
+TEST_F(SceneFrame, ARefusedMeshIsLeftOutOfTheDraws)
+{
+    scene->mesh_pesukone_runko = 0;
+    set("phase", 0.0f);
+    animate();
+    const DrawList list = scene->build_draw_list();
+    EXPECT_EQ(list.slots, (std::vector<uint32_t>{1, 260}));
+    EXPECT_EQ(list.mesh_records, (std::vector<const GpuMesh*>{&resman.meshes[KYLP], &resman.meshes[DOOR]}));
+}
+
 TEST_F(SceneFrame, InAPhaseTheStreamIsDrawnBetweenRoomAndMachine)
 {
     set("phase", 20.0f);

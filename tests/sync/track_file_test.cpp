@@ -210,6 +210,20 @@ TEST_F(TrackFiles, SaveFailingHalfWayKeepsThePreviousFile)
     EXPECT_EQ(file_bytes("naytos_big.track").size(), 4u + 9u * 1002u);
 }
 
+// The demo and the editor may save the same track at the same moment: each
+// writer takes a temporary name of its own, so one never writes into the other's.
+TEST_F(TrackFiles, SavingNeverSharesATemporaryName)
+{
+    track_with("cam.x", {{16, -2.5f, Hold}, {0, 1.0f, Linear}});
+    // What a writer with a fixed temporary name would collide with.
+    fs::create_directory("naytos_cam.x.track.tmp");
+    ASSERT_EQ(save_all_tracks(device), 0);
+    EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE);
+    EXPECT_EQ(fs::status("naytos_cam.x.track").permissions() & fs::perms::others_read, fs::perms::others_read)
+        << "the track file keeps the usual permissions";
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "temporary file left";
+}
+
 TEST_F(TrackFiles, CorruptFilesAreRefusedWhole)
 {
     const std::pair<const char*, Bytes> cases[] = {
