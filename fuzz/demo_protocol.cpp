@@ -3,6 +3,7 @@
 // transport that reads from memory. Track files that SAVE_ALL writes land in a
 // scratch directory. Whatever arrives, the tracks must keep sorted keys.
 #include "sync/protocol.h"
+#include "sync/wire_format.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         add_track(device, name);
     }
     MemoryStream stream;
-    stream.bytes = "hello, demo!";
+    stream.bytes = tracker_wire::EDITOR_GREETING;
     stream.bytes.append(reinterpret_cast<const char*>(data), size);
     Player player;
     if (attach_transport(device, memory_transport, &stream) == 0) {

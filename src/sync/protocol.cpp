@@ -1,6 +1,7 @@
 #include "sync/protocol.h"
 
 #include "sync/tcp.h"
+#include "sync/wire_format.h"
 
 #include <cassert>
 #include <climits>
@@ -10,17 +11,7 @@
 
 namespace {
 
-enum Command : unsigned char {
-    PUT_KEY = 0,
-    REMOVE_KEY = 1,
-    REQUEST_TRACK = 2,
-    CURRENT_ROW = 3,
-    PAUSE_STATE = 4,
-    SAVE_ALL = 5,
-};
-
-const char CLIENT_GREETING[] = "hello, synctracker!";
-const char SERVER_GREETING[] = "hello, demo!";
+using namespace tracker_wire;
 
 // Every field goes out in one send and comes in with one receive, and only
 // the whole field counts as success.
@@ -160,9 +151,9 @@ int attach_transport(SyncDevice* device, TrackerTransport transport, void* ctxt)
 
 int greet_tracker(SyncDevice* device)
 {
-    char reply[sizeof SERVER_GREETING - 1];
-    if (!send_field(device, CLIENT_GREETING, sizeof CLIENT_GREETING - 1) || !recv_field(device, reply, sizeof reply) ||
-        std::memcmp(reply, SERVER_GREETING, sizeof reply) != 0) {
+    char reply[EDITOR_GREETING.size()];
+    if (!send_field(device, DEMO_GREETING.data(), static_cast<int>(DEMO_GREETING.size())) ||
+        !recv_field(device, reply, sizeof reply) || std::memcmp(reply, EDITOR_GREETING.data(), sizeof reply) != 0) {
         drop_connection(device);
         return -1;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sync/track.h"
+#include "sync/wire_format.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,18 +14,11 @@ namespace wire {
 
 using Bytes = std::vector<uint8_t>;
 
-// What the demo says first, and what the editor answers.
-inline constexpr std::string_view DEMO_GREETING = "hello, synctracker!";
-inline constexpr std::string_view EDITOR_GREETING = "hello, demo!";
-
-enum Command : uint8_t {
-    PUT_KEY = 0,
-    REMOVE_KEY = 1,
-    REQUEST_TRACK = 2,
-    CURRENT_ROW = 3,
-    PAUSE_STATE = 4,
-    SAVE_ALL = 5,
-};
+// The greetings and command bytes, shared with the demo's side.
+using tracker_wire::Command;
+using tracker_wire::DEMO_GREETING;
+using tracker_wire::EDITOR_GREETING;
+using enum tracker_wire::Command;
 
 // Each encoder appends one whole message to out.
 void greeting_reply(Bytes& out);
