@@ -46,12 +46,12 @@ TEST(CaptureOptions, ReadsEveryOptionAndDefaultsToAVideo)
 TEST(CaptureOptions, RefusesEveryBadValue)
 {
     const std::vector<std::vector<std::string>> mistakes = {
-        {"--rate", "0"},       {"--rate", "241"},  {"--rate", "60fps"}, {"--size", "961x540"},
-        {"--size", "8x8"},     {"--size", "960"},  {"--size", "2x"},    {"--size", "10000x540"},
-        {"--at", "12"},        {"--at", "-1s"},    {"--at", "nans"},    {"--at", "s"},
-        {"--grid", "21x20"},   {"--grid", "0x5"},  {"--duration", "0"}, {"--duration", "-3"},
-        {"--duration", "1e9"}, {"--video", ""},    {"--frames", ""},    {"--video"},
-        {"--bogus"},           {"stray-argument"},
+        {"--rate", "0"},       {"--rate", "241"},     {"--rate", "60fps"},   {"--size", "961x540"},
+        {"--size", "8x8"},     {"--size", "960"},     {"--size", "2x"},      {"--size", "10000x540"},
+        {"--at", "12"},        {"--at", "-1s"},       {"--at", "nans"},      {"--at", "s"},
+        {"--grid", "21x20"},   {"--grid", "0x5"},     {"--duration", "0"},   {"--duration", "-3"},
+        {"--duration", "1e9"}, {"--duration", "nan"}, {"--duration", "inf"}, {"--video", ""},
+        {"--frames", ""},      {"--video"},           {"--bogus"},           {"stray-argument"},
     };
     for (const auto& arguments : mistakes) {
         std::string error;

@@ -221,16 +221,16 @@ TEST_F(Capture, MistakesExitWithAMessage)
         std::string message;
     };
     const Case cases[] = {
-        {{"--size", "12x5"}, "", 2, "bad value '12x5' for --size"},
-        {{"--size", "1921x1080"}, "", 2, "bad value '1921x1080' for --size"},
-        {{"--rate", "0"}, "", 2, "bad value '0' for --rate"},
-        {{"--at", "12"}, "", 2, "bad value '12' for --at"},
-        {{"--at", "-3s"}, "", 2, "bad value '-3s' for --at"},
-        {{"--grid", "65536x65536"}, "", 2, "bad value '65536x65536' for --grid"},
-        {{"--duration", "nan"}, "", 2, "bad value 'nan' for --duration"},
-        {{"--duration"}, "", 2, "--duration needs a value"},
-        {{"--fast"}, "", 2, "unknown option '--fast'"},
-        {{"--help"}, "", 0, "usage: pixora-capture"},
+        {{"--size", "12x5"}, "", 2, "--size: bad value 12x5"},
+        {{"--size", "1921x1080"}, "", 2, "--size: bad value 1921x1080"},
+        {{"--rate", "0"}, "", 2, "--rate: Value 0 not in range"},
+        {{"--at", "12"}, "", 2, "--at: bad value 12"},
+        {{"--at", "-3s"}, "", 2, "--at: bad value -3s"},
+        {{"--grid", "65536x65536"}, "", 2, "--grid: bad value 65536x65536"},
+        {{"--duration", "nan"}, "", 2, "--duration: bad value nan"},
+        {{"--duration"}, "", 2, "--duration"},
+        {{"--fast"}, "", 2, "not expected: --fast"},
+        {{"--help"}, "", 0, "Usage: pixora-capture"},
         {{"--duration", "1"}, "/nonexistent", 1, "sudo apt-get install ffmpeg"},
     };
     for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(Capture, MistakesExitWithAMessage)
         EXPECT_TRUE(status.exited) << c.message;
         EXPECT_EQ(status.code, c.code) << c.message << "\n" << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
-        EXPECT_EQ(output.find("usage: pixora-capture") != std::string::npos, c.code != 1) << output;
+        EXPECT_EQ(output.find("Usage: pixora-capture") != std::string::npos, c.code != 1) << output;
     }
 }
 

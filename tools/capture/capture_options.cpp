@@ -98,7 +98,14 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
     // Up to a day, so counting the frames always ends.
     app.add_option("--duration", options.max_seconds,
                    "stop after this much demo time in seconds (default: when \"exit\" reaches 1.0)")
-        ->check(CLI::Range(0.001, 86400.0));
+        ->type_name("SECONDS")
+        ->check(accepts([](const std::string& text) {
+            double seconds = 0.0;
+            const char* end = text.data() + text.size();
+            const auto [parsed_end, error] = std::from_chars(text.data(), end, seconds);
+            return error == std::errc() && parsed_end == end && std::isfinite(seconds) && seconds > 0.0 &&
+                seconds <= 86400.0;
+        }));
     app.footer("Run from the repository root (or through the installed launcher). Needs an X display "
                "(xvfb-run serves) and, for video, ffmpeg.");
 }
