@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     std::string base = demo_content::TRACK_BASE;
     int32_t rows_per_beat = 2;
     app.add_option("--port", port, "the port the demo connects to")->capture_default_str();
-    app.add_option("--dir", dir, "the folder of the track files")->capture_default_str();
+    app.add_option("--dir", dir, "the folder of the track files")->capture_default_str()->transform(cli::caller_path());
     app.add_option("--base", base, "the base name of the track files (<base>_<track>.track)")->capture_default_str();
     app.add_option("--rows-per-beat", rows_per_beat, "rows per beat, for the beat and bar lines")
         ->check(CLI::Range(1, 64))
