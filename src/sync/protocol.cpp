@@ -120,6 +120,41 @@ bool handle_command(SyncDevice* device, const PlayerCallbacks* callbacks, void* 
     }
 }
 
+// Takes over a new connection, dropping any previous one.
+void take_connection(SyncDevice* device, TrackerTransport transport, void* ctxt)
+{
+    assert(ctxt);
+    assert(transport.send && transport.recv && transport.close);
+    if (device->ctxt) {
+        drop_connection(device);
+    }
+    device->transport = transport;
+    device->ctxt = ctxt;
+}
+
+// The tracker's half of the greeting, then every track asked for again.
+int finish_greeting(SyncDevice* device)
+{
+    char reply[EDITOR_GREETING.size()];
+    if (!recv_field(device, reply, sizeof reply) || std::memcmp(reply, EDITOR_GREETING.data(), sizeof reply) != 0) {
+        drop_connection(device);
+        return -1;
+    }
+    // From now on the tracker is the only source of keys.
+    for (size_t i = 0; i < device->track_count; ++i) {
+        SyncTrack* track = device->tracks[i];
+        std::free(track->keys);
+        track->keys = nullptr;
+        track->key_count = 0;
+    }
+    for (size_t i = 0; i < device->track_count; ++i) {
+        if (request_track(device, device->tracks[i]) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int connect_tracker(SyncDevice* device, const char* host, uint16_t port)
@@ -139,37 +174,23 @@ int connect_tracker(SyncDevice* device, const char* host, uint16_t port)
 
 int attach_transport(SyncDevice* device, TrackerTransport transport, void* ctxt)
 {
-    assert(ctxt);
-    assert(transport.send && transport.recv && transport.close);
-    if (device->ctxt) {
-        drop_connection(device);
-    }
-    device->transport = transport;
-    device->ctxt = ctxt;
+    take_connection(device, transport, ctxt);
     return greet_tracker(device);
+}
+
+int attach_greeted_transport(SyncDevice* device, TrackerTransport transport, void* ctxt)
+{
+    take_connection(device, transport, ctxt);
+    return finish_greeting(device);
 }
 
 int greet_tracker(SyncDevice* device)
 {
-    char reply[EDITOR_GREETING.size()];
-    if (!send_field(device, DEMO_GREETING.data(), static_cast<int>(DEMO_GREETING.size())) ||
-        !recv_field(device, reply, sizeof reply) || std::memcmp(reply, EDITOR_GREETING.data(), sizeof reply) != 0) {
+    if (!send_field(device, DEMO_GREETING.data(), static_cast<int>(DEMO_GREETING.size()))) {
         drop_connection(device);
         return -1;
     }
-    // From now on the tracker is the only source of keys.
-    for (size_t i = 0; i < device->track_count; ++i) {
-        SyncTrack* track = device->tracks[i];
-        std::free(track->keys);
-        track->keys = nullptr;
-        track->key_count = 0;
-    }
-    for (size_t i = 0; i < device->track_count; ++i) {
-        if (request_track(device, device->tracks[i]) != 0) {
-            return -1;
-        }
-    }
-    return 0;
+    return finish_greeting(device);
 }
 
 int request_track(SyncDevice* device, const SyncTrack* track)

@@ -14,6 +14,10 @@
 int connect_tracker(SyncDevice* device, const char* host, uint16_t port);
 // Takes over an open connection (dropping any previous one) and greets through it.
 int attach_transport(SyncDevice* device, TrackerTransport transport, void* ctxt);
+// The same for a connection on which the caller has sent the greeting itself
+// and seen the tracker's reply arrive, so a player never waits on a tracker
+// that is slow to answer.
+int attach_greeted_transport(SyncDevice* device, TrackerTransport transport, void* ctxt);
 // Exchanges greetings, then discards every track's keys and requests each
 // track again; -1 with the connection dropped on any failure.
 int greet_tracker(SyncDevice* device);

@@ -1,6 +1,7 @@
 // The live build's link to the editor: no editor costs nothing, an editor that
 // appears late is found within the retry interval and asked for every track
-// in order, and one that leaves and comes back is found again.
+// in order, one that leaves and comes back is found again, and one slow to
+// answer the greeting is waited for frame by frame, not inside a frame.
 #include "tracker_link.h"
 
 #include "demo_content.h"
@@ -10,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -88,6 +95,50 @@ TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
     auto again = editor(peer);
     ASSERT_TRUE(frames_until_connected(5s));
     EXPECT_EQ(again.get(), order);
+}
+
+// An editor that takes the greeting but answers only when told to: the frames
+// in between go on, and the answer still finds the same connection.
+TEST_F(TrackerLinkTest, WaitsForALateGreetingReplyAcrossFrames)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const int on = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+
+    std::atomic<bool> answer{false};
+    // What the editor reads after its answer: the first track request's command byte.
+    auto first_request = std::async(std::launch::async, [&] {
+        const int peer = accept(listener, nullptr, nullptr);
+        char greeting[19];
+        bool ok = peer >= 0 && recv(peer, greeting, sizeof greeting, MSG_WAITALL) == sizeof greeting;
+        while (ok && !answer) {
+            std::this_thread::sleep_for(5ms);
+        }
+        char command = -1;
+        ok = ok && send(peer, "hello, demo!", 12, MSG_NOSIGNAL) == 12 && recv(peer, &command, 1, MSG_WAITALL) == 1;
+        if (peer >= 0) {
+            close(peer);
+        }
+        return ok ? command : -1;
+    });
+
+    // While the editor holds its answer back, every frame returns at once, unconnected.
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_FALSE(link.update(*device));
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(device->ctxt, nullptr);
+    answer = true;
+    EXPECT_TRUE(frames_until_connected(2s));
+    EXPECT_EQ(first_request.get(), 2) << "the track requests follow on the connection that waited";
+    close(listener);
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 
 #include "sync/protocol.h"
 #include "sync/tcp.h"
+#include "sync/wire_format.h"
 
 #include <SDL3/SDL_log.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string_view>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 
@@ -16,6 +20,27 @@ TrackerLink::TrackerLink(std::string host, uint16_t port) : host_(std::move(host
 TrackerLink::~TrackerLink()
 {
     tcp_cancel_connect(sockets_, socket_count_);
+    if (greeting_socket_ >= 0) {
+        close(greeting_socket_);
+    }
+}
+
+TrackerLink::Reply TrackerLink::greeting_reply(Clock::time_point now)
+{
+    char reply[tracker_wire::EDITOR_GREETING.size()];
+    const ssize_t got = recv(greeting_socket_, reply, sizeof reply, MSG_PEEK | MSG_DONTWAIT);
+    if (got == static_cast<ssize_t>(sizeof reply)) {
+        return Reply::Arrived;
+    }
+    const bool waiting = got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+    if (waiting && now - greeting_sent_ < RETRY_INTERVAL) {
+        return Reply::Waiting;
+    }
+    SDL_Log("The editor at %s:%u did not answer the greeting; trying again", host_.c_str(),
+            static_cast<unsigned>(port_));
+    close(greeting_socket_);
+    greeting_socket_ = -1;
+    return Reply::Failed;
 }
 
 bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
@@ -30,6 +55,28 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
         for (size_t i = 0; i < device.track_count; ++i) {
             load_track_file(&device, device.tracks[i]);
         }
+    }
+    if (greeting_socket_ >= 0) {
+        if (greeting_reply(now) != Reply::Arrived) {
+            return false;
+        }
+        int* cell = static_cast<int*>(std::malloc(sizeof(int)));
+        if (!cell) {
+            close(greeting_socket_);
+            greeting_socket_ = -1;
+            return false;
+        }
+        *cell = greeting_socket_;
+        greeting_socket_ = -1;
+        // The reply is there, so the device's greeting finishes without waiting.
+        if (attach_greeted_transport(&device, tcp_transport, cell) != 0) {
+            SDL_Log("The editor at %s:%u answered the greeting wrongly; trying again", host_.c_str(),
+                    static_cast<unsigned>(port_));
+            return false;
+        }
+        connected_ = true;
+        SDL_Log("Connected to the editor at %s:%u", host_.c_str(), static_cast<unsigned>(port_));
+        return true;
     }
     if (socket_count_ == 0) {
         if (tried_ && now - last_try_ < RETRY_INTERVAL) {
@@ -53,18 +100,13 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
     if (socket == TCP_INVALID_SOCKET) {
         return false;
     }
-    int* cell = static_cast<int*>(std::malloc(sizeof(int)));
-    if (!cell) {
+    const std::string_view greeting = tracker_wire::DEMO_GREETING;
+    if (send(socket, greeting.data(), greeting.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        static_cast<ssize_t>(greeting.size())) {
         close(socket);
         return false;
     }
-    *cell = socket;
-    if (attach_transport(&device, tcp_transport, cell) != 0) {
-        SDL_Log("The editor at %s:%u did not answer the greeting; trying again", host_.c_str(),
-                static_cast<unsigned>(port_));
-        return false;
-    }
-    connected_ = true;
-    SDL_Log("Connected to the editor at %s:%u", host_.c_str(), static_cast<unsigned>(port_));
-    return true;
+    greeting_socket_ = socket;
+    greeting_sent_ = now;
+    return false;
 }

@@ -1,8 +1,9 @@
 // Keeps the sync device connected to the editor whenever the editor runs: while
 // no connection is up it starts a connection attempt every second and checks
 // it once a frame without waiting, so a missing or slow editor never stalls a
-// frame. A connection that comes up is handed to the device, which greets the
-// editor and requests every track in order; when the editor goes away the
+// frame. On a connection that comes up it sends the greeting and waits, frame
+// by frame, for the editor's reply (a second at most); then the device takes
+// the connection and requests every track in order; when the editor goes away the
 // tracks are read from their files again. Owns the sockets of the attempt
 // under way; the device owns the connection once attached. Main thread.
 #pragma once
@@ -33,8 +34,15 @@ private:
 
     std::string host_;
     uint16_t port_;
+    // The editor's reply to the greeting: not here yet, here, or never coming.
+    enum class Reply { Waiting, Arrived, Failed };
+    Reply greeting_reply(Clock::time_point now);
+
     int sockets_[MAX_ADDRESSES];
     int socket_count_ = 0;
+    // A connection that has sent its greeting and awaits the reply, or -1.
+    int greeting_socket_ = -1;
+    Clock::time_point greeting_sent_{};
     Clock::time_point last_try_{};
     bool tried_ = false;
     bool connected_ = false;
