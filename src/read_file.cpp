@@ -1,6 +1,7 @@
 #include "read_file.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -15,4 +16,13 @@ std::vector<char> read_file(std::string_view path)
     file.seekg(0);
     file.read(bytes.data(), size);
     return bytes;
+}
+
+std::optional<std::vector<unsigned char>> read_file_if_present(std::string_view path)
+{
+    std::ifstream file{std::string(path), std::ios::binary};
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

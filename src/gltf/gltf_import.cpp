@@ -1,38 +1,20 @@
 #include "gltf/gltf_import.h"
 
+#include "read_file.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace gltf_import {
 
 namespace {
 
-size_t mesh_id(std::string_view path, std::string_view name)
-{
-    std::string text(path);
-    text += '#';
-    text += name;
-    return Resman::resource_id(text);
-}
-
-// The whole file, or nothing when it cannot be opened: a missing model is a refused file.
-std::optional<std::vector<unsigned char>> file_bytes(std::string_view path)
-{
-    std::ifstream file{std::string(path), std::ios::binary};
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Reads the wanted meshes, reports every refusal and uploads the rest; the stored ids in file order.
 std::vector<size_t> import_file(std::string_view path, Resman& resman,
                                 const std::function<bool(std::string_view name)>& wanted)
 {
     std::vector<size_t> ids;
-    const std::optional<std::vector<unsigned char>> bytes = file_bytes(path);
+    const std::optional<std::vector<unsigned char>> bytes = read_file_if_present(path);
     if (!bytes) {
         std::fprintf(stderr, "gltf_import: %.*s: cannot open the file\n", static_cast<int>(path.size()), path.data());
         return ids;
@@ -52,6 +34,14 @@ std::vector<size_t> import_file(std::string_view path, Resman& resman,
 }
 
 } // namespace
+
+size_t mesh_id(std::string_view path, std::string_view name)
+{
+    std::string text(path);
+    text += '#';
+    text += name;
+    return Resman::resource_id(text);
+}
 
 size_t load_mesh(std::string_view path, std::string_view name, Resman& resman)
 {

@@ -13,6 +13,9 @@
 
 namespace gltf_import {
 
+// The id a mesh of the file is stored under: resource_id of path, "#" and name.
+size_t mesh_id(std::string_view path, std::string_view name);
+
 // The id of the named mesh once stored; 0 when the file did not load, has no
 // mesh of that name, or the mesh was refused.
 size_t load_mesh(std::string_view path, std::string_view name, Resman& resman);

@@ -40,8 +40,14 @@ size_t Resman::load_texture(std::string_view path)
         std::fprintf(stderr, "resman: %s; drawing a placeholder instead\n", decoded.refusal.c_str());
         decoded.image = placeholder_image();
     }
-    const RgbaImage& image = *decoded.image;
+    return add_texture(id, *decoded.image);
+}
 
+size_t Resman::add_texture(size_t id, const RgbaImage& image)
+{
+    if (textures.contains(id)) {
+        return id;
+    }
     SDL_GPUTextureCreateInfo info{};
     info.type = SDL_GPU_TEXTURETYPE_2D;
     info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;

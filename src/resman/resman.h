@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "resman/gpu_records.h"
+#include "resman/png_decode.h"
 #include "vertex.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
 
     // Paths are followed by a NUL in memory: they reach C interfaces as they are.
     size_t load_texture(std::string_view path);
+    // Uploads decoded pixels under the id; an id already held is kept as it is.
+    size_t add_texture(size_t id, const RgbaImage& image);
     size_t load_audio(std::string_view path);
     size_t add_mesh(size_t id, const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices);
     size_t add_mesh(size_t id, BufferData vertices);

@@ -3,28 +3,14 @@
 #include "demo_content.h"
 #include "gltf/glb_reader.h"
 #include "gltf/gltf_import.h"
+#include "read_file.h"
 #include "resman/png_decode.h"
 #include "scene_pass.h"
 
 #include <SDL3/SDL_log.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
-
-namespace {
-
-std::optional<std::vector<unsigned char>> read_bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 AssetReload::AssetReload(Resman& resman) : resman_(resman)
 {
@@ -48,7 +34,7 @@ bool AssetReload::reload(const std::string& path)
 
 bool AssetReload::reload_model(const std::string& path)
 {
-    const auto bytes = read_bytes(path);
+    const auto bytes = read_file_if_present(path);
     if (!bytes) {
         SDL_Log("%s cannot be read; the last good model stays", path.c_str());
         return false;
@@ -71,6 +57,7 @@ bool AssetReload::reload_model(const std::string& path)
             used.push_back(mesh.name);
         }
     }
+    std::vector<const gltf_import::ReadMesh*> accepted;
     for (const std::string& name : used) {
         const auto found = std::find_if(contents.meshes.begin(), contents.meshes.end(),
                                         [&](const gltf_import::ReadMesh& mesh) { return mesh.name == name; });
@@ -80,10 +67,11 @@ bool AssetReload::reload_model(const std::string& path)
                                                    : found->refusal.c_str());
             return false;
         }
+        accepted.push_back(&*found);
     }
-    for (const std::string& name : used) {
-        // The importer hands back the id of a mesh it already holds; dropped, the mesh is stored anew.
-        const size_t id = gltf_import::load_mesh(path, name, resman_);
+    for (const gltf_import::ReadMesh* mesh : accepted) {
+        // Resman keeps the first record of an id, so the old one goes before the new one is stored.
+        const size_t id = gltf_import::mesh_id(path, mesh->name);
         const auto old = resman_.meshes.find(id);
         if (old != resman_.meshes.end()) {
             for (SDL_GPUBuffer* buffer : {old->second.vertex_buffer, old->second.index_buffer}) {
@@ -93,7 +81,7 @@ bool AssetReload::reload_model(const std::string& path)
             }
             resman_.meshes.erase(old);
         }
-        gltf_import::load_mesh(path, name, resman_);
+        resman_.add_mesh(id, mesh->arrays->vertices, mesh->arrays->indices);
     }
     SDL_Log("Reloaded %s", path.c_str());
     return true;
@@ -101,7 +89,7 @@ bool AssetReload::reload_model(const std::string& path)
 
 bool AssetReload::reload_texture(const std::string& path)
 {
-    const auto bytes = read_bytes(path);
+    const auto bytes = read_file_if_present(path);
     if (!bytes) {
         SDL_Log("%s cannot be read; the last good texture stays", path.c_str());
         return false;
@@ -111,12 +99,13 @@ bool AssetReload::reload_texture(const std::string& path)
         SDL_Log("%s; the last good texture stays", decoded.refusal.c_str());
         return false;
     }
-    const auto old = resman_.textures.find(Resman::resource_id(path));
+    const size_t id = Resman::resource_id(path);
+    const auto old = resman_.textures.find(id);
     if (old != resman_.textures.end()) {
         SDL_ReleaseGPUTexture(resman_.gfx.device, old->second.texture);
         resman_.textures.erase(old);
     }
-    resman_.load_texture(path);
+    resman_.add_texture(id, *decoded.image);
     SDL_Log("Reloaded %s", path.c_str());
     return true;
 }
