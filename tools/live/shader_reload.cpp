@@ -67,8 +67,8 @@ bool ShaderReload::rebuild(const std::string& source)
     const std::string fresh = spirv + ".live";
     std::string output;
     // The build's own flags, so what works here builds there.
-    const int status = run_capturing(shell_quoted(glslc_) + " --target-env=vulkan1.0 -O -Werror " +
-                                         shell_quoted(source) + " -o " + shell_quoted(fresh),
+    const int status = run_capturing(shell_quoted(glslc_) + " " PIXORA_GLSLC_FLAGS " " + shell_quoted(source) + " -o " +
+                                         shell_quoted(fresh),
                                      output);
     if (status != 0) {
         std::filesystem::remove(fresh);
