@@ -46,6 +46,26 @@ OffscreenTarget::OffscreenTarget(Gfx& gfx_, Uint32 width_, Uint32 height_)
 
 std::vector<uint8_t> OffscreenTarget::finish(SDL_GPUCommandBuffer* command_buffer)
 {
+    record_download(command_buffer);
+    SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(command_buffer);
+    PIXORA_CHECK(fence);
+    SDL_WaitForGPUFences(gfx.device, true, &fence, 1);
+    SDL_ReleaseGPUFence(gfx.device, fence);
+
+    std::vector<uint8_t> rgba;
+    PIXORA_CHECK(read_pixels(rgba));
+    const std::optional<bool> blue_first = bgra();
+    PIXORA_CHECK(blue_first);
+    if (*blue_first) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            std::swap(rgba[i], rgba[i + 2]);
+        }
+    }
+    return rgba;
+}
+
+void OffscreenTarget::record_download(SDL_GPUCommandBuffer* command_buffer) const
+{
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
     SDL_GPUTextureRegion source{};
     source.texture = color;
@@ -58,24 +78,26 @@ std::vector<uint8_t> OffscreenTarget::finish(SDL_GPUCommandBuffer* command_buffe
     destination.rows_per_layer = height;
     SDL_DownloadFromGPUTexture(copy_pass, &source, &destination);
     SDL_EndGPUCopyPass(copy_pass);
-    SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(command_buffer);
-    PIXORA_CHECK(fence);
-    SDL_WaitForGPUFences(gfx.device, true, &fence, 1);
-    SDL_ReleaseGPUFence(gfx.device, fence);
+}
 
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+bool OffscreenTarget::read_pixels(std::vector<uint8_t>& pixels) const
+{
     const auto* mapped = static_cast<const uint8_t*>(SDL_MapGPUTransferBuffer(gfx.device, download, false));
-    PIXORA_CHECK(mapped);
-    std::memcpy(rgba.data(), mapped, rgba.size());
-    SDL_UnmapGPUTransferBuffer(gfx.device, download);
-    const bool bgra =
-        format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM || format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB;
-    PIXORA_CHECK(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM ||
-                 format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM_SRGB);
-    if (bgra) {
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            std::swap(rgba[i], rgba[i + 2]);
-        }
+    if (!mapped) {
+        return false;
     }
-    return rgba;
+    pixels.assign(mapped, mapped + static_cast<size_t>(width) * height * 4);
+    SDL_UnmapGPUTransferBuffer(gfx.device, download);
+    return true;
+}
+
+std::optional<bool> OffscreenTarget::bgra() const
+{
+    if (format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM || format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB) {
+        return true;
+    }
+    if (format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM_SRGB) {
+        return false;
+    }
+    return std::nullopt;
 }

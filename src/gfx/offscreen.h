@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // SDL video, a hidden window, the GPU device, the basic pipeline and a depth
@@ -20,6 +21,14 @@ public:
     // Records the copy of the colour texture into host-visible memory, submits the
     // command buffer, waits for it and returns the pixels as RGBA, top row first.
     std::vector<uint8_t> finish(SDL_GPUCommandBuffer* command_buffer);
+
+    // The steps of finish for callers that keep several frames in flight:
+    // records the copy into the download buffer (submitting is the caller's);
+    void record_download(SDL_GPUCommandBuffer* command_buffer) const;
+    // once the copy is done, the pixels in the texture's own byte order; false when they cannot be mapped;
+    bool read_pixels(std::vector<uint8_t>& pixels) const;
+    // that order: true for blue first (B8G8R8A8), false for R8G8B8A8, nothing for any other format.
+    std::optional<bool> bgra() const;
 
     Gfx& gfx;
     Uint32 width;
