@@ -10,11 +10,11 @@ set(PIXORA_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/pixora")
 set(PIXORA_INSTALLED_PROGRAMS
   pixora pixora-capture pixora-bench pixora-glbview pixora-trackgen pixora-assetgen pixora-tracker pixora-live)
 
-# SDL3 built by tools/setup.sh lives inside the checkout: the tree takes a copy
-# along, so it keeps working when the checkout goes away.
+# An SDL3 that is not Debian's (the one tools/setup.sh builds into its cache):
+# the tree takes a copy along, so it keeps working when that goes away.
 set(PIXORA_LIBRARY_DIR "${CMAKE_INSTALL_LIBDIR}/pixora")
 get_target_property(sdl_library SDL3::SDL3-shared LOCATION)
-if(sdl_library MATCHES "^${PROJECT_SOURCE_DIR}/")
+if(NOT sdl_library MATCHES "^/usr/lib/")
   install(IMPORTED_RUNTIME_ARTIFACTS SDL3::SDL3-shared LIBRARY DESTINATION "${PIXORA_LIBRARY_DIR}")
 endif()
 file(RELATIVE_PATH sdl_from_programs "/${PIXORA_PROGRAM_DIR}" "/${PIXORA_LIBRARY_DIR}")

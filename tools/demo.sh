@@ -7,10 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-tools/setup.sh
+tools/setup.sh run
 # Only what runs: the program (or the capture tool) with its shaders, assets
 # and track files; no tests or benchmarks, so no GoogleTest or Google Benchmark.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+# Warnings are shown but stop nothing: a newer compiler must not keep a viewer
+# from the demo.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPIXORA_WERROR=OFF >/dev/null
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   cmake --build build -j"$(nproc)" --target pixora
   exec build/pixora

@@ -1,87 +1,117 @@
 #!/usr/bin/env bash
-# Installs everything pixora needs on a Debian 12 machine: the Debian packages,
-# and SDL3, which Debian 12 does not package. SDL3 is built from Debian 13's
-# source package, fetched through a private apt configuration so the machine's
-# own sources stay untouched, and installed into .deps/sdl3 inside the checkout.
+# Installs what pixora needs on Debian 12 (bookworm) or 13 (trixie), from the
+# packages each release offers.
+#   tools/setup.sh run    what building and playing the demo needs
+#   tools/setup.sh test   that, and what the tests need (test frameworks,
+#                         clang for the fuzz targets, tmux, X tools)
+# SDL3 comes from Debian where the release packages it. Where it does not
+# (Debian 12), it is built once from Debian 13's source package, fetched through
+# a private apt configuration so the machine's own sources stay untouched, into
+# a cache outside the checkout ($PIXORA_CACHE) that .deps/sdl3 points to.
 # A second run finds everything in place and says so in one line.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-prefix="$root/.deps/sdl3"
-work="$root/.deps/work"
+. "$root/tools/lib/debian.sh"
 
-packages=(
+purpose=${1:-test}
+case "$purpose" in
+  run | test) ;;
+  *) echo "usage: tools/setup.sh [run|test]" >&2; exit 2 ;;
+esac
+
+run_packages=(
   build-essential cmake pkg-config git ca-certificates
-  libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools
-  mesa-vulkan-drivers libvulkan1 xvfb xauth xdotool x11-apps
-  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg libcli11-dev libncurses-dev
-  # the tracker editor's end-to-end test runs it in a terminal
-  tmux
-  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, and the
-  # JSON library tinygltf is compiled with inside the GLB target
-  clang libclang-rt-14-dev nlohmann-json3-dev
-  # SDL3's build needs for X11 and ALSA/PulseAudio
+  libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools libcli11-dev libncurses-dev
+  # the GPU on the CPU, and the private X server and video encoder that a
+  # machine without a display plays the demo through
+  mesa-vulkan-drivers libvulkan1 xvfb xauth ffmpeg
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # screenshots and key presses in the program tests; the editor's terminal
+  x11-apps xdotool tmux
+  # the fuzz targets: clang with the libFuzzer and sanitizer runtimes of the
+  # release's own clang, and the JSON library tinygltf is compiled with there
+  clang libclang-rt-dev nlohmann-json3-dev
+)
+# What building SDL3 from source needs, for X11 and ALSA/PulseAudio.
+sdl_build_packages=(
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev
   libxss-dev libxtst-dev libxkbcommon-dev libx11-xcb-dev libasound2-dev libpulse-dev
 )
+packages=("${run_packages[@]}")
+[ "$purpose" = test ] && packages+=("${test_packages[@]}")
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+codename=$(debian_codename)
+sdl_cache="$PIXORA_CACHE/sdl3-$codename"
+sdl_link="$root/.deps/sdl3"
+
+installed() {
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
 }
 
 missing_packages() {
   local p
-  for p in "${packages[@]}"; do
-    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || echo "$p"
+  for p in "$@"; do
+    installed "$p" || echo "$p"
   done
 }
 
+# SDL3 from Debian, or our build of it in the cache; the build finds the
+# latter through .deps/sdl3, which this points there (an SDL3 built inside the
+# checkout by an older set-up gives way to it).
 sdl3_present() {
-  [ -f "$prefix/lib/cmake/SDL3/SDL3Config.cmake" ] ||
-    [ "$(dpkg-query -W -f='${Status}' libsdl3-dev 2>/dev/null)" = "install ok installed" ]
+  installed libsdl3-dev && return 0
+  [ -f "$sdl_cache/.complete" ] || return 1
+  [ "$(readlink "$sdl_link" 2>/dev/null)" = "$sdl_cache" ] && return 0
+  mkdir -p "$root/.deps"
+  rm -rf "$sdl_link"
+  ln -s "$sdl_cache" "$sdl_link"
 }
 
-mapfile -t missing < <(missing_packages)
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if [ ${#missing[@]} -eq 0 ] && sdl3_present; then
-  echo "setup: all packages and SDL3 are already in place, nothing to do"
+  echo "setup: all packages for '$purpose' and SDL3 are already in place, nothing to do"
   exit 0
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-if sdl3_present; then
-  echo "setup: SDL3 already present"
-  exit 0
-fi
-
-# The archive the machine already uses: the first URI of a source whose suite is
-# the release itself (not its security or update suite), from either apt format.
-archive_uri() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk '
-      /^[[:space:]]*$/ { if (uri != "" && main) { print uri; exit } uri = ""; main = 0; next }
-      /^URIs:/ { uri = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-/) main = 1 }
-      END { if (uri != "" && main) print uri }' "$f"
-  done
-  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-    awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($(i+1) !~ /-/) print $i; break } }'
+apt_install() {
+  echo "setup: installing $# Debian packages: $*"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
-uri=$(archive_uri | head -n 1 || true)
+
+as_root apt-get update -qq
+build_sdl=false
+if ! sdl3_present; then
+  if apt-cache policy libsdl3-dev 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+    missing+=(libsdl3-dev)
+  else
+    build_sdl=true
+    mapfile -t sdl_missing < <(missing_packages "${sdl_build_packages[@]}")
+    missing+=("${sdl_missing[@]}")
+  fi
+fi
+[ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
+
+if ! $build_sdl; then
+  echo "setup: done; SDL3 comes from Debian"
+  exit 0
+fi
+
+uri=$(debian_archive_uri | head -n 1 || true)
 if [ -z "$uri" ]; then
   echo "setup: cannot find the Debian archive in this machine's apt sources" >&2
   exit 1
 fi
 
-echo "setup: fetching SDL3 sources (Debian 13 package libsdl3) through a private apt configuration"
+# Built beside the cache entry and moved into place when complete, so an
+# interrupted build, or two checkouts setting up at once, leave no half entry.
+mkdir -p "$PIXORA_CACHE"
+work=$(mktemp -d "$PIXORA_CACHE/sdl3-build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "setup: $codename does not package SDL3: fetching its sources (Debian 13 package libsdl3) through a private apt configuration"
 apt_dir="$work/apt"
-rm -rf "$apt_dir" "$work/src"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/prefs" "$work/src"
 cat > "$apt_dir/sources.list" <<SOURCES
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri trixie main
@@ -104,12 +134,15 @@ if [ -z "$src" ]; then
   exit 1
 fi
 
-echo "setup: building SDL3 into $prefix"
-cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+echo "setup: building SDL3 into $sdl_cache (a few minutes, once per machine)"
+cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_cache" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF \
   -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_X11=ON -DSDL_ALSA=ON -DSDL_PULSEAUDIO=ON \
   -DSDL_VULKAN=ON -DSDL_GPU=ON >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; exit 1; }
-cmake --install "$work/build" >/dev/null
-rm -rf "$work"
-echo "setup: SDL3 installed in $prefix"
+DESTDIR="$work/staged" cmake --install "$work/build" >/dev/null
+rm -rf "$sdl_cache"
+mv "$work/staged$sdl_cache" "$sdl_cache"
+touch "$sdl_cache/.complete"
+sdl3_present
+echo "setup: SDL3 installed in $sdl_cache"

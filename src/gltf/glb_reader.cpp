@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace gltf_import {
 
@@ -61,6 +62,32 @@ bool refuse_write(std::string* error, const std::string& path, const std::vector
         *error = "refused to write '" + path + "'";
     }
     return false;
+}
+
+// Hands tinygltf the callbacks above. Set by name, because releases add
+// callbacks (2.9 has a file-size one) and refuse a set with one missing,
+// which would leave tinygltf's own file access in place. A template, so that
+// what one release lacks is never looked at.
+template <typename Loader, typename Files = tinygltf::FsCallbacks>
+bool confine_file_access(Loader& loader, std::string& error)
+{
+    Files files{};
+    files.FileExists = any_file_exists;
+    files.ExpandFilePath = path_as_given;
+    files.ReadWholeFile = refuse_read;
+    files.WriteWholeFile = refuse_write;
+    if constexpr (requires { files.GetFileSizeInBytes; }) {
+        files.GetFileSizeInBytes = [](size_t*, std::string* why, const std::string& path, void*) {
+            return refuse_read(nullptr, why, path, nullptr);
+        };
+    }
+    files.user_data = nullptr;
+    if constexpr (std::is_same_v<decltype(loader.SetFsCallbacks(files)), bool>) {
+        return loader.SetFsCallbacks(files, &error);
+    } else {
+        loader.SetFsCallbacks(files);
+        return true;
+    }
 }
 
 size_t element_size(const tinygltf::Accessor& accessor)
@@ -345,10 +372,13 @@ GlbContents read_glb(std::span<const unsigned char> bytes, std::string_view path
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skip_image, nullptr);
-    loader.SetFsCallbacks(tinygltf::FsCallbacks{any_file_exists, path_as_given, refuse_read, refuse_write, nullptr});
     tinygltf::Model model;
     std::string error;
     std::string warning;
+    if (!confine_file_access(loader, error)) {
+        contents.refusal = where + "cannot keep tinygltf from reading other files: " + error;
+        return contents;
+    }
     if (!loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), static_cast<unsigned>(bytes.size()), "",
                                      tinygltf::REQUIRE_VERSION)) {
         contents.refusal = where + (error.empty() ? "tinygltf gave no reason" : error);
