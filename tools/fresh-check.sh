@@ -47,7 +47,7 @@ if [ ! -s "$base" ]; then
   status=0
   debootstrap --variant=minbase "$suite" "$staging" "$uri" >"$log" 2>&1 || status=$?
   [ $status -eq 0 ] || { rm -rf "$staging"; fail debootstrap $status "$log"; }
-  tar -C "$staging" -cf "$base.partial" . && mv "$base.partial" "$base"
+  tar --numeric-owner -C "$staging" -cf "$base.partial" . && mv "$base.partial" "$base"
   rm -rf "$staging"
   say "made the clean root in $(elapsed_since "$start"), kept in $base"
 fi
@@ -65,7 +65,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$chroot_dir"
-tar -C "$chroot_dir" -xf "$base"
+tar --numeric-owner -C "$chroot_dir" -xf "$base"
 # What a running Debian has beside the device nodes debootstrap made:
 # processes, terminals, shared memory, and a name server for the archive.
 # Fresh mounts only: a bind of the machine's own /dev would carry these

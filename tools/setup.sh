@@ -84,7 +84,9 @@ apt_install() {
 as_root apt-get update -qq
 build_sdl=false
 if ! sdl3_present; then
-  if apt-cache policy libsdl3-dev 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+  # Read whole first: grep -q leaving early would fail the pipe under pipefail.
+  sdl_policy=$(apt-cache policy libsdl3-dev 2>/dev/null || true)
+  if grep -q 'Candidate: [0-9]' <<<"$sdl_policy"; then
     missing+=(libsdl3-dev)
   else
     build_sdl=true
