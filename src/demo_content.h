@@ -18,6 +18,9 @@ inline constexpr std::array<const char*, TRACK_COUNT> TRACK_NAMES = {"exit",  "p
                                                                      "cam.y", "cam.x", "luukku_rot"};
 inline constexpr const char* TRACK_BASE = "naytos";
 inline constexpr uint32_t ROWS_PER_SECOND = 4;
+// The music's metre on the row timeline: 120 BPM at 4 rows a second.
+inline constexpr int32_t ROWS_PER_BEAT = 2;
+inline constexpr int32_t BEATS_PER_BAR = 4;
 
 inline constexpr const char* TRACKER_HOST = "localhost";
 inline constexpr uint16_t TRACKER_PORT = 1338;

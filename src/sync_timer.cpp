@@ -90,6 +90,9 @@ std::unique_ptr<SyncTimer> create_sync_timer(uint32_t rows_per_second, const cha
         return nullptr;
     }
     if (host) {
+        // The tracker's saves are written off the frame thread (at once, should
+        // the saver's thread not start).
+        timer->device->saver = create_track_saver();
         // A tracker that is not running is no error: the device stays unconnected.
         connect_tracker(timer->device, host, port);
     }

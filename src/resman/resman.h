@@ -4,6 +4,7 @@
 // buffer of its own, submitted at once and never waited for. Main thread only.
 #pragma once
 
+#include "fnv1a.h"
 #include "gfx/gfx.h"
 #include "resman/gpu_records.h"
 #include "resman/png_decode.h"
@@ -25,15 +26,7 @@ public:
     std::unordered_map<size_t, GpuMesh> meshes;
 
     // 64-bit FNV-1a of the name's bytes.
-    static constexpr size_t resource_id(std::string_view name)
-    {
-        uint64_t hash = 14695981039346656037ull;
-        for (const char c : name) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 1099511628211ull;
-        }
-        return hash;
-    }
+    static constexpr size_t resource_id(std::string_view name) { return fnv1a_64(name); }
 
     // Paths are followed by a NUL in memory: they reach C interfaces as they are.
     size_t load_texture(std::string_view path);

@@ -1,15 +1,14 @@
 #include "sync/device.h"
 
+#include "sync/file_replace.h"
 #include "sync/protocol.h"
 
 #include <cassert>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -141,29 +140,6 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
     return keys;
 }
 
-// Writes the whole track file to the stream; -1 at the first failed write.
-int write_keys(const SyncTrack* track, FILE* stream)
-{
-    unsigned char count[4];
-    write_le32(count, static_cast<uint32_t>(track->key_count));
-    if (std::fwrite(count, 1, sizeof count, stream) != sizeof count) {
-        return -1;
-    }
-    unsigned char batch[KEY_BATCH * KEY_BYTES];
-    const size_t total = static_cast<size_t>(track->key_count);
-    for (size_t done = 0; done < total;) {
-        const size_t n = total - done < KEY_BATCH ? total - done : KEY_BATCH;
-        for (size_t k = 0; k < n; ++k) {
-            encode_key(batch + k * KEY_BYTES, track->keys[done + k]);
-        }
-        if (std::fwrite(batch, KEY_BYTES, n, stream) != n) {
-            return -1;
-        }
-        done += n;
-    }
-    return 0;
-}
-
 } // namespace
 
 SyncDevice* create_sync_device(const char* base)
@@ -186,6 +162,7 @@ SyncDevice* create_sync_device(const char* base)
     device->transport = TrackerTransport{};
     device->ctxt = nullptr;
     device->file_functions = TrackFileFunctions{std::fopen, std::fread, std::fclose};
+    device->saver = nullptr;
     return device;
 }
 
@@ -193,6 +170,9 @@ void destroy_sync_device(SyncDevice* device)
 {
     if (device->ctxt) {
         drop_connection(device);
+    }
+    if (device->saver) {
+        destroy_track_saver(device->saver);
     }
     for (size_t i = 0; i < device->track_count; ++i) {
         release_track(device->tracks[i]);
@@ -341,45 +321,33 @@ int load_track_file(SyncDevice* device, SyncTrack* track)
     return 0;
 }
 
+size_t track_file_size(const SyncTrack* track)
+{
+    return 4 + KEY_BYTES * static_cast<size_t>(track->key_count);
+}
+
+void encode_track_file(const SyncTrack* track, unsigned char* bytes)
+{
+    write_le32(bytes, static_cast<uint32_t>(track->key_count));
+    for (int32_t k = 0; k < track->key_count; ++k) {
+        encode_key(bytes + 4 + KEY_BYTES * static_cast<size_t>(k), track->keys[k]);
+    }
+}
+
 int write_track_file(const SyncTrack* track, const char* path)
 {
     if (make_parent_dirs(path) != 0) {
         return -1;
     }
-    // A name of its own beside the file, so two writers saving the same track
-    // at once (the demo and the editor) never share a temporary file.
-    static const char suffix[] = ".XXXXXX";
-    char temporary[PATH_MAX];
-    const size_t length = std::strlen(path);
-    if (length + sizeof suffix > sizeof temporary) {
+    const size_t size = track_file_size(track);
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size));
+    if (!bytes) {
         return -1;
     }
-    std::memcpy(temporary, path, length);
-    std::memcpy(temporary + length, suffix, sizeof suffix);
-
-    const int descriptor = mkstemp(temporary);
-    if (descriptor < 0) {
-        return -1;
-    }
-    // mkstemp makes the file private; the track file gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    FILE* stream = fchmod(descriptor, 0666 & ~mask) == 0 ? fdopen(descriptor, "wb") : nullptr;
-    if (!stream) {
-        close(descriptor);
-        std::remove(temporary);
-        return -1;
-    }
-    // Flushed and synced before the rename, so the new name never points at
-    // a file whose keys have not reached the disk.
-    bool ok = write_keys(track, stream) == 0 && std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-    ok = std::fclose(stream) == 0 && ok;
-    ok = ok && std::rename(temporary, path) == 0;
-    if (!ok) {
-        std::remove(temporary);
-        return -1;
-    }
-    return 0;
+    encode_track_file(track, bytes);
+    const int result = replace_file(path, bytes, size);
+    std::free(bytes);
+    return result;
 }
 
 int save_all_tracks(SyncDevice* device)

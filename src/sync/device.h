@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sync/track.h"
+#include "sync/track_saver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,14 @@ struct SyncDevice {
     TrackerTransport transport; // set while a connection is attached
     void* ctxt;                 // the transport's context; null while not connected
     TrackFileFunctions file_functions;
+    // Writes the tracker's saves off the caller's thread once attached
+    // (owned); null: they are written at once, on the caller's thread.
+    TrackSaver* saver;
 };
 
 // Null for a null base, a base starting with '/', or lack of memory.
 SyncDevice* create_sync_device(const char* base);
-// Drops an open connection and releases every track.
+// Drops an open connection, finishes the saver's saves and releases every track.
 void destroy_sync_device(SyncDevice* device);
 
 // Index of the track of that name, or -1.
@@ -72,9 +76,11 @@ int make_parent_dirs(const char* path);
 // Fills the track from its file. -1, with the track unchanged, when the file
 // cannot be opened or is not a well-formed track file, or memory runs out.
 int load_track_file(SyncDevice* device, SyncTrack* track);
-// Replaces the file at path with the track's keys. The keys go to a temporary
-// file beside it that is renamed over the old one only once fully written, so
-// on -1 any previous file is left whole.
+// The size of the track's file, and its bytes (track_file_size of them).
+size_t track_file_size(const SyncTrack* track);
+void encode_track_file(const SyncTrack* track, unsigned char* bytes);
+// Replaces the file at path with the track's keys, whole or not at all
+// (file_replace.h): on -1 any previous file is left whole.
 int write_track_file(const SyncTrack* track, const char* path);
 // Writes every track in registry order; -1 at the first that fails, later tracks unwritten.
 int save_all_tracks(SyncDevice* device);

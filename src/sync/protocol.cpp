@@ -112,7 +112,9 @@ bool handle_command(SyncDevice* device, const PlayerCallbacks* callbacks, void* 
     }
     case SAVE_ALL:
         // A failed save is the author's to notice; the connection stays.
-        save_all_tracks(device);
+        if (!device->saver || queue_save_all_tracks(device->saver, device) != 0) {
+            save_all_tracks(device);
+        }
         return true;
     default:
         std::fprintf(stderr, "unknown cmd: %02x\n", command);

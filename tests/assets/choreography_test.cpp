@@ -38,30 +38,33 @@ TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
         {"beats shake 2:1 1:1 0.3 0", "is not a span of rows", 0},
         {"beats shake 1:1 2:1 0.3", "expected beats", 0},
         {"shake 1 0.5\nbeats shake 0 4 0.3 0", "already has a key at row 1", 0},
+        {"cam.x 268435457:1 1", "is neither", 0},
+        {"beats shake 2147483645 2147483647 1 0", "", 2},
+        {"cam.x 4 +0.5", "", 1},
     };
     for (const Case& c : cases) {
-        const Choreography result = parse_choreography(c.text);
+        const ChoreographyText result(c.text);
         if (*c.error == '\0') {
-            EXPECT_TRUE(result.errors.empty()) << c.text << " -> " << result.errors.front();
-            ASSERT_FALSE(result.tracks.empty()) << c.text;
-            EXPECT_EQ(result.tracks[0].keys.size(), c.keys) << c.text;
+            EXPECT_TRUE(result.errors().empty()) << c.text << " -> " << result.errors().front();
+            ASSERT_FALSE(result.tracks().empty()) << c.text;
+            EXPECT_EQ(result.tracks()[0].keys.size(), c.keys) << c.text;
         } else {
-            ASSERT_EQ(result.errors.size(), 1u) << c.text;
-            EXPECT_NE(result.errors[0].find(c.error), std::string::npos) << c.text << " -> " << result.errors[0];
+            ASSERT_EQ(result.errors().size(), 1u) << c.text;
+            EXPECT_NE(result.errors()[0].find(c.error), std::string::npos) << c.text << " -> " << result.errors()[0];
         }
     }
 }
 
 TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)
 {
-    const Choreography result = parse_choreography("cam.x 17:1 1 linear\ncam.x 3:2 0\nbeats s 2:3 2:4 0.5 0.1");
-    ASSERT_EQ(result.tracks.size(), 2u);
-    const auto& keys = result.tracks[0].keys;
+    const ChoreographyText result("cam.x 17:1 1 linear\ncam.x 3:2 0\nbeats s 2:3 2:4 0.5 0.1");
+    ASSERT_EQ(result.tracks().size(), 2u);
+    const auto& keys = result.tracks()[0].keys;
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].row, 18); // bar 3, beat 2, sorted before bar 17
     EXPECT_EQ(keys[1].row, 128);
     EXPECT_EQ(keys[1].interpolation, Linear);
-    const auto& pulse = result.tracks[1].keys;
+    const auto& pulse = result.tracks()[1].keys;
     ASSERT_EQ(pulse.size(), 2u);
     EXPECT_EQ(pulse[0].row, 12);
     EXPECT_EQ(pulse[0].value, 0.5f);
@@ -69,26 +72,6 @@ TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)
     EXPECT_EQ(pulse[1].row, 13);
     EXPECT_EQ(pulse[1].value, 0.1f);
     EXPECT_EQ(pulse[1].interpolation, Hold);
-}
-
-TEST(ChoreographyText, FormattedKeysParseBackTheSame)
-{
-    const std::vector<ChoreographyTrack> tracks = {
-        {"cam.x", {{0, -2.6f, Smoothstep}, {17, 0.1f, Linear}, {300, 1e-7f, Quadratic}}},
-        {"exit", {{388, 1.0f, Hold}}},
-    };
-    const Choreography again = parse_choreography(format_choreography(tracks));
-    ASSERT_TRUE(again.errors.empty()) << again.errors.front();
-    ASSERT_EQ(again.tracks.size(), tracks.size());
-    for (size_t t = 0; t < tracks.size(); ++t) {
-        EXPECT_EQ(again.tracks[t].name, tracks[t].name);
-        ASSERT_EQ(again.tracks[t].keys.size(), tracks[t].keys.size());
-        for (size_t k = 0; k < tracks[t].keys.size(); ++k) {
-            EXPECT_EQ(again.tracks[t].keys[k].row, tracks[t].keys[k].row);
-            EXPECT_EQ(again.tracks[t].keys[k].value, tracks[t].keys[k].value);
-            EXPECT_EQ(again.tracks[t].keys[k].interpolation, tracks[t].keys[k].interpolation);
-        }
-    }
 }
 
 // The shipped choreography, each track sampled through value_at as the demo does.
@@ -99,9 +82,10 @@ protected:
         std::ifstream file(PIXORA_SOURCE_DIR "/tools/trackgen/choreography.txt");
         std::stringstream text;
         text << file.rdbuf();
-        choreography = parse_choreography(text.str());
-        ASSERT_TRUE(choreography.errors.empty()) << choreography.errors.front();
-        for (ChoreographyTrack& track : choreography.tracks) {
+        const ChoreographyText read(text.str());
+        ASSERT_TRUE(read.errors().empty()) << read.errors().front();
+        choreography = read.tracks();
+        for (ChoreographyTrack& track : choreography) {
             tracks[track.name] = SyncTrack{nullptr, track.keys.data(), static_cast<int32_t>(track.keys.size())};
         }
         ASSERT_EQ(tracks.size(), 7u);
@@ -109,7 +93,7 @@ protected:
 
     double value(const std::string& name, double row) const { return value_at(&tracks.at(name), row); }
 
-    Choreography choreography;
+    std::vector<ChoreographyTrack> choreography;
     std::map<std::string, SyncTrack> tracks;
 };
 

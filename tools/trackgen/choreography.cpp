@@ -1,70 +1,117 @@
 #include "choreography.h"
 
+#include "sync/device.h"
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
 #include <sstream>
-#include <vector>
 
 namespace {
 
-constexpr int ROWS_PER_BEAT = 2;
-constexpr int BEATS_PER_BAR = 4;
+using demo_content::BEATS_PER_BAR;
+using demo_content::ROWS_PER_BEAT;
 
-bool parse_int(const std::string& text, int& value)
+constexpr const char* INTERPOLATION_WORDS[] = {"hold", "linear", "smoothstep", "quadratic"};
+
+bool parse_int(const std::string& text, int32_t& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }
 
 // A row, or "bar:beat" with both counted from 1.
-bool parse_when(const std::string& text, int& row)
+bool parse_when(const std::string& text, int32_t& row)
 {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) {
         return parse_int(text, row);
     }
-    int bar = 0;
-    int beat = 0;
+    int32_t bar = 0;
+    int32_t beat = 0;
     if (!parse_int(text.substr(0, colon), bar) || !parse_int(text.substr(colon + 1), beat) || bar < 1 || beat < 1 ||
         beat > BEATS_PER_BAR) {
         return false;
     }
-    row = ((bar - 1) * BEATS_PER_BAR + (beat - 1)) * ROWS_PER_BEAT;
+    const int64_t beats = (static_cast<int64_t>(bar) - 1) * BEATS_PER_BAR + (beat - 1);
+    if (beats * ROWS_PER_BEAT > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    row = static_cast<int32_t>(beats * ROWS_PER_BEAT);
     return true;
+}
+
+bool on_beat(int32_t row)
+{
+    return row >= 0 && row % ROWS_PER_BEAT == 0;
+}
+
+// The row as bar:beat when asked for and it falls on a beat, else as a row.
+std::string when_text(int32_t row, bool bar_beat)
+{
+    if (!bar_beat || !on_beat(row)) {
+        return std::to_string(row);
+    }
+    const int32_t beat = row / ROWS_PER_BEAT;
+    return std::to_string(beat / BEATS_PER_BAR + 1) + ":" + std::to_string(beat % BEATS_PER_BAR + 1);
+}
+
+bool is_bar_beat(const std::string& when)
+{
+    return when.find(':') != std::string::npos;
+}
+
+// Read the same way in every locale, unlike strtof.
+bool parse_value(const std::string& text, float& value)
+{
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    return first != last && error == std::errc() && end == last && std::isfinite(value);
+}
+
+// The shortest text that reads back to the same float.
+std::string value_text(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 bool parse_interpolation(const std::string& text, Interpolation& interpolation)
 {
-    static const std::pair<const char*, Interpolation> names[] = {{"hold", Hold},
-                                                                  {"linear", Linear},
-                                                                  {"smoothstep", Smoothstep},
-                                                                  {"quadratic", Quadratic}};
-    for (const auto& [name, value] : names) {
-        if (text == name) {
-            interpolation = value;
+    for (int i = Hold; i <= Quadratic; ++i) {
+        if (text == INTERPOLATION_WORDS[i]) {
+            interpolation = static_cast<Interpolation>(i);
             return true;
         }
     }
     return false;
 }
 
-} // namespace
-
-namespace {
+bool same_key(const TrackKey& a, const TrackKey& b)
+{
+    return a.row == b.row && std::bit_cast<uint32_t>(a.value) == std::bit_cast<uint32_t>(b.value) &&
+        a.interpolation == b.interpolation;
+}
 
 // Adds one key in row order; a second key at the same row is a mistake.
-bool insert_key(Choreography& result, const std::string& name, const TrackKey& key, std::string& error)
+bool insert_key(std::vector<ChoreographyTrack>& tracks, const std::string& name, const TrackKey& key, std::string& error)
 {
-    auto track = std::find_if(result.tracks.begin(), result.tracks.end(),
-                              [&](const ChoreographyTrack& t) { return t.name == name; });
-    if (track == result.tracks.end()) {
-        track = result.tracks.insert(result.tracks.end(), ChoreographyTrack{name, {}});
+    auto track =
+        std::find_if(tracks.begin(), tracks.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
+    if (track == tracks.end()) {
+        track = tracks.insert(tracks.end(), ChoreographyTrack{name, {}});
     }
     const auto at = std::lower_bound(track->keys.begin(), track->keys.end(), key.row,
-                                     [](const TrackKey& k, int row) { return k.row < row; });
+                                     [](const TrackKey& k, int32_t row) { return k.row < row; });
     if (at != track->keys.end() && at->row == key.row) {
         error = name + " already has a key at row " + std::to_string(key.row);
         return false;
@@ -73,102 +120,280 @@ bool insert_key(Choreography& result, const std::string& name, const TrackKey& k
     return true;
 }
 
-bool parse_value(const std::string& text, float& value)
+// The keys a beats line makes on the beat that starts at row.
+std::pair<TrackKey, TrackKey> beat_keys(int32_t row, float on, float off)
 {
-    char* end = nullptr;
-    value = std::strtof(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(value);
+    return {{row, on, Linear}, {row + 1, off, Hold}};
 }
 
-// "<track> <when> <value> [interpolation]": one key.
-std::string parse_key_line(Choreography& result, const std::vector<std::string>& fields)
+// Takes the key at row out of the sorted keys, if there is one.
+std::optional<TrackKey> take_key(std::vector<TrackKey>& keys, int32_t row)
 {
-    if (fields.size() < 3 || fields.size() > 4) {
-        return "expected <track> <when> <value> [interpolation]";
+    const auto at = std::lower_bound(keys.begin(), keys.end(), row,
+                                     [](const TrackKey& k, int32_t r) { return k.row < r; });
+    if (at == keys.end() || at->row != row) {
+        return std::nullopt;
     }
-    TrackKey key{0, 0.0f, Hold};
-    if (!parse_when(fields[1], key.row)) {
-        return "'" + fields[1] + "' is neither a row nor bar:beat";
-    }
-    if (!parse_value(fields[2], key.value)) {
-        return "'" + fields[2] + "' is not a number";
-    }
-    if (fields.size() == 4 && !parse_interpolation(fields[3], key.interpolation)) {
-        return "'" + fields[3] + "' is not hold, linear, smoothstep or quadratic";
-    }
-    std::string error;
-    insert_key(result, fields[0], key, error);
-    return error;
+    const TrackKey key = *at;
+    keys.erase(at);
+    return key;
 }
 
-// "beats <track> <from> <to> <on> <off>": on every beat from `from` up to (not
-// including) `to`, the value jumps to <on> and falls linearly to <off> within
-// the beat's first row, then holds: a pulse on each beat.
-std::string parse_beats_line(Choreography& result, const std::vector<std::string>& fields)
+// A key line written anew: "<track> <when> <value> [interpolation]".
+std::string key_line_text(const std::string& track, const std::string& when, const std::string& value,
+                          int32_t interpolation)
 {
-    if (fields.size() != 6) {
-        return "expected beats <track> <from> <to> <on-beat value> <off-beat value>";
+    std::string text = track + " " + when + " " + value;
+    if (interpolation > Hold && interpolation <= Quadratic) {
+        text += std::string(" ") + INTERPOLATION_WORDS[interpolation];
     }
-    int from = 0;
-    int to = 0;
-    float on = 0.0f;
-    float off = 0.0f;
-    if (!parse_when(fields[2], from) || !parse_when(fields[3], to) || to <= from) {
-        return "'" + fields[2] + " " + fields[3] + "' is not a span of rows";
-    }
-    if (!parse_value(fields[4], on) || !parse_value(fields[5], off)) {
-        return "'" + fields[4] + " " + fields[5] + "' are not two numbers";
-    }
-    std::string error;
-    for (int row = from; row < to; row += ROWS_PER_BEAT) {
-        if (!insert_key(result, fields[1], {row, on, Linear}, error) ||
-            !insert_key(result, fields[1], {row + 1, off, Hold}, error)) {
-            break;
-        }
-    }
-    return error;
+    return text;
 }
 
 } // namespace
 
-Choreography parse_choreography(const std::string& text)
+bool ChoreographyText::writable_name(const std::string& name)
 {
-    Choreography result;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> fields;
-        for (std::string word; words >> word;) {
-            fields.push_back(word);
-        }
-        if (fields.empty()) {
-            continue;
-        }
-        const std::string error =
-            fields[0] == "beats" ? parse_beats_line(result, fields) : parse_key_line(result, fields);
-        if (!error.empty()) {
-            result.errors.push_back(std::to_string(number) + ": " + error);
-        }
-    }
-    return result;
+    return !name.empty() && name != "beats" && name.find_first_of(" \t\r\n#") == std::string::npos;
 }
 
-std::string format_choreography(const std::vector<ChoreographyTrack>& tracks)
-{
-    static const char* const NAMES[] = {"hold", "linear", "smoothstep", "quadratic"};
+struct ChoreographyText::Rendered {
     std::string text;
+    std::string track; // empty for comment and blank lines
+    int32_t first_row = 0;
+    int32_t last_row = 0;
+};
+
+ChoreographyText::ChoreographyText(const std::string& text)
+{
+    ends_with_newline_ = text.empty() || text.back() == '\n';
+    std::istringstream stream(text);
+    std::string raw;
+    for (int number = 1; std::getline(stream, raw); ++number) {
+        Line line;
+        line.text = raw;
+        const std::string error = parse_line(line);
+        if (!error.empty()) {
+            errors_.push_back(std::to_string(number) + ": " + error);
+            line.kind = Line::Verbatim;
+        }
+        lines_.push_back(std::move(line));
+    }
+}
+
+std::string ChoreographyText::parse_line(Line& line)
+{
+    const std::string& raw = line.text;
+    const size_t comment = raw.find('#');
+    const std::string body = raw.substr(0, comment);
+    const size_t first = body.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const size_t last = body.find_last_not_of(" \t\r");
+    line.indent = body.substr(0, first);
+    line.trailing = raw.substr(last + 1);
+    std::istringstream words(body);
+    for (std::string word; words >> word;) {
+        line.words.push_back(word);
+    }
+    const std::vector<std::string>& w = line.words;
+    std::string error;
+    if (w[0] == "beats") {
+        if (w.size() != 6) {
+            return "expected beats <track> <from> <to> <on-beat value> <off-beat value>";
+        }
+        if (!parse_when(w[2], line.from) || !parse_when(w[3], line.to) || line.to <= line.from) {
+            return "'" + w[2] + " " + w[3] + "' is not a span of rows";
+        }
+        if (!parse_value(w[4], line.on) || !parse_value(w[5], line.off)) {
+            return "'" + w[4] + " " + w[5] + "' are not two numbers";
+        }
+        line.kind = Line::Beats;
+        line.track = w[1];
+        // Each beat: the value jumps to <on> and falls linearly to <off> within
+        // the beat's first row, then holds, a pulse on every beat.
+        // 64-bit, as the span may end at the last row; a beat's own rows never pass it.
+        for (int64_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
+            const auto [on, off] = beat_keys(static_cast<int32_t>(row), line.on, line.off);
+            if (!insert_key(tracks_, line.track, on, error) || !insert_key(tracks_, line.track, off, error)) {
+                return error;
+            }
+        }
+        return {};
+    }
+    if (w.size() < 3 || w.size() > 4) {
+        return "expected <track> <when> <value> [interpolation]";
+    }
+    TrackKey key{0, 0.0f, Hold};
+    if (!parse_when(w[1], key.row)) {
+        return "'" + w[1] + "' is neither a row nor bar:beat";
+    }
+    if (!parse_value(w[2], key.value)) {
+        return "'" + w[2] + "' is not a number";
+    }
+    Interpolation interpolation = Hold;
+    if (w.size() == 4 && !parse_interpolation(w[3], interpolation)) {
+        return "'" + w[3] + "' is not hold, linear, smoothstep or quadratic";
+    }
+    key.interpolation = interpolation;
+    line.kind = Line::Key;
+    line.track = w[0];
+    line.key = key;
+    insert_key(tracks_, line.track, key, error);
+    return error;
+}
+
+void ChoreographyText::render_beats(const Line& line, std::vector<TrackKey>& keys, std::vector<Rendered>& out) const
+{
+    // The rows of the span's beats.
+    std::vector<int32_t> beats;
+    for (int64_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
+        beats.push_back(static_cast<int32_t>(row));
+    }
+    const auto intact = [&](int32_t row) {
+        const auto [on, off] = beat_keys(row, line.on, line.off);
+        const auto has = [&](const TrackKey& made) {
+            const auto at = std::lower_bound(keys.begin(), keys.end(), made.row,
+                                             [](const TrackKey& k, int32_t r) { return k.row < r; });
+            return at != keys.end() && same_key(*at, made);
+        };
+        return has(on) && has(off);
+    };
+    const auto take_beat = [&](int32_t row) {
+        take_key(keys, row);
+        take_key(keys, row + 1);
+    };
+    if (std::all_of(beats.begin(), beats.end(), intact)) {
+        std::for_each(beats.begin(), beats.end(), take_beat);
+        out.push_back({line.text, line.track, beats.front(), beats.back() + 1});
+        return;
+    }
+    // An edit inside the span: the unchanged beats around it stay beats lines,
+    // the edited beats become key lines.
+    const std::vector<std::string>& w = line.words;
+    bool first_piece = true;
+    const auto piece = [&](const std::string& text, int32_t first, int32_t last) {
+        out.push_back({line.indent + text + (first_piece ? line.trailing : ""), line.track, first, last});
+        first_piece = false;
+    };
+    for (size_t b = 0; b < beats.size();) {
+        if (intact(beats[b])) {
+            const size_t start = b;
+            for (; b < beats.size() && intact(beats[b]); ++b) {
+                take_beat(beats[b]);
+            }
+            const std::string from = start == 0 ? w[2] : when_text(beats[start], is_bar_beat(w[2]));
+            const std::string to = b == beats.size() ? w[3] : when_text(beats[b], is_bar_beat(w[3]));
+            piece("beats " + w[1] + " " + from + " " + to + " " + w[4] + " " + w[5], beats[start], beats[b - 1] + 1);
+            continue;
+        }
+        const auto [on, off] = beat_keys(beats[b], line.on, line.off);
+        const TrackKey made[] = {on, off};
+        for (size_t k = 0; k < 2; ++k) {
+            if (const auto key = take_key(keys, made[k].row)) {
+                // An unchanged value keeps the beats line's own text for it.
+                const std::string value = std::bit_cast<uint32_t>(key->value) == std::bit_cast<uint32_t>(made[k].value)
+                    ? w[4 + k]
+                    : value_text(key->value);
+                piece(key_line_text(line.track, when_text(key->row, true), value, key->interpolation), key->row,
+                      key->row);
+            }
+        }
+        ++b;
+    }
+}
+
+std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks) const
+{
+    std::map<std::string, std::vector<TrackKey>> remaining;
     for (const ChoreographyTrack& track : tracks) {
-        text += "\n# " + track.name + "\n";
-        for (const TrackKey& key : track.keys) {
-            const bool known = key.interpolation >= Hold && key.interpolation <= Quadratic;
-            char line[160];
-            std::snprintf(line, sizeof line, "%s %d %.9g %s", track.name.c_str(), key.row,
-                          static_cast<double>(key.value), known ? NAMES[key.interpolation] : "hold");
-            text += line;
-            // A track file may hold interpolations the demo does not know; they read as 0 there.
-            text += known ? "\n" : "  # the file had interpolation " + std::to_string(key.interpolation) + "\n";
+        remaining[track.name] = track.keys;
+    }
+    std::vector<Rendered> out;
+    for (const Line& line : lines_) {
+        if (line.kind == Line::Verbatim) {
+            out.push_back({line.text, {}, 0, 0});
+            continue;
+        }
+        std::vector<TrackKey>& keys = remaining[line.track];
+        if (line.kind == Line::Beats) {
+            render_beats(line, keys, out);
+            continue;
+        }
+        const auto key = take_key(keys, line.key.row);
+        if (!key) {
+            continue; // removed
+        }
+        if (same_key(*key, line.key)) {
+            out.push_back({line.text, line.track, key->row, key->row});
+            continue;
+        }
+        const std::vector<std::string>& w = line.words;
+        const bool same_value = std::bit_cast<uint32_t>(key->value) == std::bit_cast<uint32_t>(line.key.value);
+        std::string text = line.indent + w[0] + " " + w[1] + " " + (same_value ? w[2] : value_text(key->value));
+        if (key->interpolation == line.key.interpolation && w.size() == 4) {
+            text += " " + w[3];
+        } else if (key->interpolation > Hold && key->interpolation <= Quadratic) {
+            text += std::string(" ") + INTERPOLATION_WORDS[key->interpolation];
+        }
+        out.push_back({text + line.trailing, line.track, key->row, key->row});
+    }
+
+    // New keys: after the line of the key before them in their track, else
+    // before its first line, else (a new track) at the end.
+    for (const ChoreographyTrack& track : tracks) {
+        for (const TrackKey& key : remaining[track.name]) {
+            const Rendered line{key_line_text(track.name, when_text(key.row, true), value_text(key.value),
+                                              key.interpolation),
+                                track.name, key.row, key.row};
+            std::optional<size_t> before;
+            std::optional<size_t> earliest;
+            for (size_t i = 0; i < out.size(); ++i) {
+                if (out[i].track != track.name) {
+                    continue;
+                }
+                if (out[i].last_row < key.row && (!before || out[i].last_row > out[*before].last_row)) {
+                    before = i;
+                }
+                if (!earliest || out[i].first_row < out[*earliest].first_row) {
+                    earliest = i;
+                }
+            }
+            if (before) {
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(*before + 1), line);
+            } else if (earliest) {
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(*earliest), line);
+            } else {
+                if (!out.empty() && !out.back().text.empty()) {
+                    out.push_back({});
+                }
+                out.push_back(line);
+            }
+        }
+    }
+
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i) {
+        text += out[i].text;
+        if (i + 1 < out.size() || ends_with_newline_) {
+            text += '\n';
         }
     }
     return text;
+}
+
+std::vector<GeneratedFile> track_files(const std::vector<ChoreographyTrack>& tracks, const char* base)
+{
+    std::vector<GeneratedFile> files;
+    for (const ChoreographyTrack& track : tracks) {
+        // A view for the encoder, which only reads.
+        const SyncTrack view{const_cast<char*>(track.name.c_str()), const_cast<TrackKey*>(track.keys.data()),
+                             static_cast<int32_t>(track.keys.size())};
+        GeneratedFile file{track_file_name(base, track.name.c_str()), {}};
+        file.bytes.resize(track_file_size(&view));
+        encode_track_file(&view, file.bytes.data());
+        files.push_back(std::move(file));
+    }
+    return files;
 }

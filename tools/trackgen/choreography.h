@@ -2,13 +2,22 @@
 // "<track> <when> <value> [hold|linear|smoothstep|quadratic]", where <when> is
 // a row (4 rows a second) or "bar:beat" (8 rows a bar, 2 rows a beat, both
 // counted from 1). "beats <track> <from> <to> <on> <off>" pulses a track on
-// every beat of a span. '#' starts a comment. Parsed into keys per track, in the
-// order the tracks first appear, with every mistake reported by line.
+// every beat of a span. '#' starts a comment.
+//
+// ChoreographyText reads such a text into keys per track, in the order the
+// tracks first appear, with every mistake reported by line, and writes new
+// keys back into it the way an author would: comment and blank lines stay
+// where they were, an unchanged key keeps its line, a changed one keeps its
+// bar:beat or row form, values are written in the shortest form that reads
+// back to the same float, and a "beats" line stays whole while its keys do.
+// Plain values; any thread.
 #pragma once
 
 #include "demo_content.h"
+#include "generated_files.h"
 #include "sync/track.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,16 +26,59 @@ struct ChoreographyTrack {
     std::vector<TrackKey> keys; // sorted by row
 };
 
-struct Choreography {
-    std::vector<ChoreographyTrack> tracks;
-    std::vector<std::string> errors; // "<line>: <what>"; empty when the text is sound
+class ChoreographyText {
+public:
+    // Reads the text; an empty text is an empty choreography.
+    explicit ChoreographyText(const std::string& text = {});
+
+    const std::vector<ChoreographyTrack>& tracks() const { return tracks_; }
+    // "<line>: <what>"; empty when the text is sound.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+    // The text with exactly these tracks' keys (a track left out loses its
+    // lines). Lines of unchanged keys stay as read; a new key goes after the
+    // line of the key before it in its track (a new track at the end), in
+    // bar:beat form when it falls on a beat. Only for a text without errors,
+    // and tracks whose keys have writable names.
+    std::string render(const std::vector<ChoreographyTrack>& tracks) const;
+
+    // Whether the text can hold a track of that name: one word, no '#'.
+    static bool writable_name(const std::string& name);
+
+private:
+    // One line as read. A key line holds one key; a beats line the keys of
+    // its span; any other line (comment, blank) is kept as it is.
+    struct Line {
+        enum Kind { Verbatim, Key, Beats };
+        Kind kind = Verbatim;
+        std::string text;
+        std::string indent;   // white space before the first word
+        std::string trailing; // white space and comment after the last word
+        std::vector<std::string> words;
+        std::string track;
+        TrackKey key{};    // Key: the key it makes
+        int32_t from = 0;  // Beats: the span of rows, from up to (not including) to
+        int32_t to = 0;
+        float on = 0.0f;   // Beats: the value on each beat and just after it
+        float off = 0.0f;
+    };
+    // Where a rendered line stands: its track and the rows of its keys.
+    struct Rendered;
+
+    std::string parse_line(Line& line);
+    void render_beats(const Line& line, std::vector<TrackKey>& keys, std::vector<Rendered>& out) const;
+
+    std::vector<Line> lines_;
+    std::vector<ChoreographyTrack> tracks_;
+    std::vector<std::string> errors_;
+    bool ends_with_newline_ = true;
 };
 
 // The seven tracks the demo reads, in the order it asks for them.
 inline constexpr const auto& DEMO_TRACK_NAMES = demo_content::TRACK_NAMES;
 
-Choreography parse_choreography(const std::string& text);
+// The demo's choreography, relative to the repository root.
+inline constexpr const char* CHOREOGRAPHY_PATH = "tools/trackgen/choreography.txt";
 
-// The tracks as choreography text, one key per line by row, that parses back
-// to the same keys (values written with every digit a float needs).
-std::string format_choreography(const std::vector<ChoreographyTrack>& tracks);
+// The track files of these tracks as the demo reads them, <base>_<name>.track.
+std::vector<GeneratedFile> track_files(const std::vector<ChoreographyTrack>& tracks, const char* base);

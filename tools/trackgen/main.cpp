@@ -1,18 +1,23 @@
 // pixora-trackgen: writes the demo's track files from its choreography, or
-// prints the track files as choreography text (to carry a tracker's edits back
-// into the choreography).
+// prints a folder of track files as choreography text (for a demo whose keys
+// live in track files alone).
 //   pixora-trackgen <choreography.txt>
 //   pixora-trackgen --export
 // Run from the folder that holds the files (the repository root): each track
-// is naytos_<name>.track, read and written through the sync library.
+// is naytos_<name>.track, read and written through the sync library. The build
+// runs the first form, which writes a track file only while it holds what a
+// build last wrote there (generated_files.h): a demo's save or a copied file
+// stops it before it writes anything.
 #include "choreography.h"
 
 #include "cli.h"
+#include "generated_files.h"
 #include "log.h"
 #include "sync/device.h"
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +65,7 @@ int export_tracks()
         tracks.push_back({name, std::vector<TrackKey>(track->keys, track->keys + track->key_count)});
     }
     destroy_sync_device(device);
-    std::fputs(format_choreography(tracks).c_str(), stdout);
+    std::fputs(ChoreographyText().render(tracks).c_str(), stdout);
     return 0;
 }
 
@@ -69,13 +74,13 @@ int write_tracks(const std::string& path)
     std::ifstream file(path);
     if (!file) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                     "cannot read %s: name a choreography file, such as tools/trackgen/choreography.txt", path.c_str());
+                     "cannot read %s: name a choreography file, such as %s", path.c_str(), CHOREOGRAPHY_PATH);
         return 1;
     }
     std::stringstream text;
     text << file.rdbuf();
-    const Choreography choreography = parse_choreography(text.str());
-    for (const std::string& error : choreography.errors) {
+    const ChoreographyText choreography(text.str());
+    for (const std::string& error : choreography.errors()) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s:%s", path.c_str(), error.c_str());
     }
     // A misspelt name would write a file that the demo never reads.
@@ -85,39 +90,46 @@ int write_tracks(const std::string& path)
         demo_reads += (demo_reads.empty() ? "" : ", ") + std::string(name);
     }
     bool known = true;
-    for (const ChoreographyTrack& track : choreography.tracks) {
+    for (const ChoreographyTrack& track : choreography.tracks()) {
         if (!DEMO_TRACKS.contains(track.name)) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: unknown track '%s'; the demo reads %s", path.c_str(),
                          track.name.c_str(), demo_reads.c_str());
             known = false;
         }
     }
-    if (!choreography.errors.empty() || !known) {
+    if (!choreography.errors().empty() || !known) {
         return 1;
     }
 
-    SyncDevice* device = create_sync_device(TRACK_BASE);
-    if (!device) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the sync device");
+    // Every track the demo reads gets its file, an empty one when the text
+    // has no key for it, so no older file outlives its keys.
+    std::vector<ChoreographyTrack> tracks;
+    for (const char* name : DEMO_TRACK_NAMES) {
+        const auto& read = choreography.tracks();
+        const auto found =
+            std::find_if(read.begin(), read.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
+        tracks.push_back(found != read.end() ? *found : ChoreographyTrack{name, {}});
+    }
+    const std::vector<GeneratedFile> files = track_files(tracks, TRACK_BASE);
+    GeneratedFiles written(".");
+    const std::vector<std::string> foreign = written.foreign(files);
+    for (const std::string& name : foreign) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "%s holds keys that no build wrote (the demo's save, or a copied file), so the build stops "
+                     "before writing any track file. To keep them, open them in the editor and save: "
+                     "build/pixora-tracker, started at the repository root, takes them into %s, and Ctrl-S writes "
+                     "it. To drop them, delete %s.",
+                     name.c_str(), CHOREOGRAPHY_PATH, name.c_str());
+    }
+    if (!foreign.empty()) {
         return 1;
     }
-    int result = 0;
-    for (const ChoreographyTrack& track : choreography.tracks) {
-        // A fresh track, not one read from an older file, so no stale key survives.
-        const int32_t index = add_track(device, track.name.c_str());
-        for (const TrackKey& key : track.keys) {
-            if (index < 0 || put_key(device->tracks[index], key) != 0) {
-                result = 1;
-            }
-        }
-    }
-    if (result != 0 || save_all_tracks(device) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write the track files into %s: run where you may write",
+    if (const std::string failure = written.write(files); !failure.empty()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s in %s: run where you may write", failure.c_str(),
                      std::filesystem::current_path().c_str());
-        result = 1;
+        return 1;
     }
-    destroy_sync_device(device);
-    return result;
+    return 0;
 }
 
 } // namespace

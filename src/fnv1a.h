@@ -1,0 +1,16 @@
+// 64-bit FNV-1a of a run of bytes: the resource manager's ids of names, and
+// the fingerprints by which the build knows the files it wrote. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr uint64_t fnv1a_64(std::string_view bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}

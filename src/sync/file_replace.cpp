@@ -1,0 +1,46 @@
+#include "sync/file_replace.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+int replace_file(const char* path, const void* bytes, size_t size)
+{
+    static const char suffix[] = ".XXXXXX";
+    char temporary[PATH_MAX];
+    const size_t length = std::strlen(path);
+    if (length + sizeof suffix > sizeof temporary) {
+        return -1;
+    }
+    std::memcpy(temporary, path, length);
+    std::memcpy(temporary + length, suffix, sizeof suffix);
+
+    const int descriptor = mkstemp(temporary);
+    if (descriptor < 0) {
+        return -1;
+    }
+    // mkstemp makes the file private; the new file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    FILE* stream = fchmod(descriptor, 0666 & ~mask) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (!stream) {
+        close(descriptor);
+        std::remove(temporary);
+        return -1;
+    }
+    // Flushed and synced before the rename, so the name never points at bytes
+    // that have not reached the disk.
+    bool ok = (size == 0 || std::fwrite(bytes, 1, size, stream) == size) && std::fflush(stream) == 0 &&
+        fsync(fileno(stream)) == 0;
+    ok = std::fclose(stream) == 0 && ok;
+    ok = ok && std::rename(temporary, path) == 0;
+    if (!ok) {
+        std::remove(temporary);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "generated_files.h"
+
+#include "fnv1a.h"
+#include "sync/file_replace.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::vector<uint8_t>> read_bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+GeneratedFiles::Fingerprint GeneratedFiles::fingerprint_of(const std::vector<uint8_t>& bytes)
+{
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {bytes.size(), fnv1a_64(view)};
+}
+
+GeneratedFiles::GeneratedFiles(fs::path folder) : folder_(std::move(folder))
+{
+    // One line a file: "<hash, 16 hex digits> <size> <name>".
+    std::ifstream record(folder_ / RECORD_NAME);
+    for (std::string line; std::getline(record, line);) {
+        Fingerprint print;
+        int name_at = 0;
+        if (std::sscanf(line.c_str(), "%16" SCNx64 " %" SCNu64 " %n", &print.hash, &print.size, &name_at) == 2 &&
+            name_at > 0 && static_cast<size_t>(name_at) < line.size()) {
+            record_[line.substr(static_cast<size_t>(name_at))] = print;
+        }
+    }
+}
+
+bool GeneratedFiles::as_written(const std::string& name) const
+{
+    const auto recorded = record_.find(name);
+    if (recorded == record_.end()) {
+        return false;
+    }
+    const auto bytes = read_bytes(folder_ / name);
+    return bytes && fingerprint_of(*bytes) == recorded->second;
+}
+
+std::vector<std::string> GeneratedFiles::foreign(const std::vector<GeneratedFile>& files) const
+{
+    std::vector<std::string> names;
+    for (const GeneratedFile& file : files) {
+        std::error_code error;
+        if (!fs::exists(folder_ / file.name, error) && !error) {
+            continue;
+        }
+        const auto bytes = read_bytes(folder_ / file.name);
+        if (bytes && *bytes == file.bytes) {
+            continue;
+        }
+        const auto recorded = record_.find(file.name);
+        if (!bytes || recorded == record_.end() || fingerprint_of(*bytes) != recorded->second) {
+            names.push_back(file.name);
+        }
+    }
+    return names;
+}
+
+std::string GeneratedFiles::write(const std::vector<GeneratedFile>& files)
+{
+    std::string failure;
+    for (const GeneratedFile& file : files) {
+        const fs::path path = folder_ / file.name;
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        if (replace_file(path.c_str(), file.bytes.data(), file.bytes.size()) != 0) {
+            failure = "cannot write " + path.string();
+            break;
+        }
+        record_[file.name] = fingerprint_of(file.bytes);
+    }
+    const std::string record_failure = save_record();
+    return failure.empty() ? record_failure : failure;
+}
+
+std::string GeneratedFiles::save_record() const
+{
+    std::string text;
+    for (const auto& [name, print] : record_) {
+        char fields[64];
+        std::snprintf(fields, sizeof fields, "%016" PRIx64 " %" PRIu64 " ", print.hash, print.size);
+        text += fields + name + "\n";
+    }
+    const fs::path path = folder_ / RECORD_NAME;
+    if (replace_file(path.c_str(), text.data(), text.size()) != 0) {
+        return "cannot write " + path.string();
+    }
+    return {};
+}
