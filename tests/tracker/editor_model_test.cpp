@@ -179,8 +179,8 @@ TEST_F(EditorModel, StatusLineShowsWhereTheCursorIsInTimeAndMusic)
         const char* text;
     } cases[] = {
         {"", "waiting on 127.0.0.1:1338 | row 0 | 0.00 s | 1:1 | playing | a = 0"},
-        {"PgDn 3 Enter", "row 16 | 4.00 s | 3:1 | playing | a = 3 | unsaved"},
-        {"Down Down Down", "row 19 | 4.75 s | 3:2 | playing | a = 3 | unsaved"},
+        {"PgDn 3 Enter", "row 16 | 4.00 s | 3:1 | playing | a = 3 | naytos_*.track | unsaved"},
+        {"Down Down Down", "row 19 | 4.75 s | 3:2 | playing | a = 3 | naytos_*.track | unsaved"},
     };
     for (const Case& c : cases) {
         press_keys(editor, c.keys);
@@ -229,3 +229,31 @@ TEST_F(EditorModel, AskingTheDemoToSaveOverARefusedFileNeedsASecondE)
     press_keys(e, "1 Enter e");
     EXPECT_EQ(sent.sent.back(), "save");
 }
+
+namespace {
+
+TEST(EditorSave, AChoreographyChangedOnDiskIsOverwrittenOnlyAtASecondCtrlS)
+{
+    ScratchDir scratch;
+    const auto write_text = [](const std::string& text) { write_file("c.txt", Bytes(text.begin(), text.end())); };
+    const auto text = [] {
+        const Bytes bytes = file_bytes("c.txt");
+        return std::string(bytes.begin(), bytes.end());
+    };
+    write_text("a 0 1\n");
+    Document document{"naytos", "c.txt"};
+    RecordingChannel channel;
+    Editor editor{document, channel, 2};
+    press_keys(editor, "2 Enter");
+    write_text("a 0 1\n# written beside the editor\n");
+    press_keys(editor, "^S");
+    EXPECT_NE(editor.message().find("changed on disk"), std::string::npos) << editor.message();
+    EXPECT_EQ(text(), "a 0 1\n# written beside the editor\n");
+    press_keys(editor, "Down ^S");
+    EXPECT_EQ(text(), "a 0 1\n# written beside the editor\n") << "another key in between asks again";
+    press_keys(editor, "^S");
+    EXPECT_EQ(text(), "a 0 2\n");
+    EXPECT_EQ(editor.message(), "saved c.txt");
+}
+
+} // namespace

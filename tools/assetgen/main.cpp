@@ -1,10 +1,13 @@
 // pixora-assetgen: writes the demo's models, textures and music into a folder.
 //   pixora-assetgen <assets-folder> [models] [textures] [music]
-// With no part named, every part is written. Output is the same bytes on every run.
+// With no part named, every part is written. Output is the same bytes on every
+// run. A file in the folder that no run of the generator wrote (an author's
+// own model or texture) stops it before it writes anything (generated_files.h).
 #include "models/models.h"
 #include "music/music.h"
 
 #include "cli.h"
+#include "generated_files.h"
 #include "log.h"
 
 #include <SDL3/SDL_log.h>
@@ -13,6 +16,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -34,20 +39,38 @@ int main(int argc, char** argv)
 
     const std::set<std::string> parts(part_names.begin(), part_names.end());
     const auto wanted = [&](const char* part) { return parts.empty() || parts.contains(part); };
+    std::vector<GeneratedFile> files;
     try {
-        std::filesystem::create_directories(folder);
-        if (wanted("models")) {
-            write_models(folder);
-        }
-        if (wanted("textures")) {
-            write_textures(folder);
-        }
-        if (wanted("music")) {
-            write_music(folder);
+        using Make = std::vector<GeneratedFile> (*)();
+        const std::pair<const char*, Make> makers[] = {
+            {"models", model_files}, {"textures", texture_files}, {"music", music_files}};
+        for (const auto& [part, make] : makers) {
+            if (wanted(part)) {
+                std::vector<GeneratedFile> made = make();
+                files.insert(files.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+            }
         }
     } catch (const std::exception& error) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write into %s: %s; choose a folder you may write to",
-                     folder.c_str(), error.what());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot make the assets: %s", error.what());
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    GeneratedFiles written(folder);
+    const std::vector<std::string> foreign = written.foreign(files);
+    for (const std::string& name : foreign) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "%s is not what a build wrote there (a model, texture or sound put in its place, or a copy), "
+                     "so the build stops before writing any asset. To keep it, move it out of the folder, where "
+                     "the build writes its own; to let the build replace it, delete it.",
+                     path.c_str());
+    }
+    if (!foreign.empty()) {
+        return 1;
+    }
+    if (const std::string failure = written.write(files); !failure.empty()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s; choose a folder you may write to", failure.c_str());
         return 1;
     }
     return 0;

@@ -1,7 +1,14 @@
 #include "document.h"
 
+#include "generated_files.h"
+#include "sync/file_replace.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -49,16 +56,11 @@ std::optional<std::string> track_name_of(const std::string& file, const std::str
     return name;
 }
 
-} // namespace
-
-Document::Document(const std::string& base)
+// The names of the tracks whose files the folder of the device's base holds, sorted.
+std::vector<std::string> track_files_in_folder(const SyncDevice* device)
 {
-    device_ = base.empty() ? nullptr : create_sync_device(base.c_str());
-    if (!device_) {
-        return;
-    }
     // The base may name a subfolder, as the demo's device allows.
-    const fs::path escaped_base = device_->base;
+    const fs::path escaped_base = device->base;
     const fs::path folder = escaped_base.has_parent_path() ? escaped_base.parent_path() : fs::path(".");
     const std::string prefix = escaped_base.filename().string() + "_";
     std::vector<std::string> names;
@@ -71,9 +73,113 @@ Document::Document(const std::string& base)
         }
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        add_column(name, columns_.size());
+    return names;
+}
+
+std::optional<std::string> read_text(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
     }
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+} // namespace
+
+Document::Document(const std::string& base)
+{
+    device_ = base.empty() ? nullptr : create_sync_device(base.c_str());
+    if (!device_) {
+        return;
+    }
+    for (const std::string& name : track_files_in_folder(device_)) {
+        add_column(name, columns_.size(), true);
+    }
+}
+
+Document::Document(const std::string& base, const std::string& choreography_path)
+    : choreography_path_(choreography_path)
+{
+    device_ = base.empty() ? nullptr : create_sync_device(base.c_str());
+    if (device_ && !open_choreography()) {
+        destroy_sync_device(device_);
+        device_ = nullptr;
+        columns_.clear();
+    }
+}
+
+bool Document::open_choreography()
+{
+    const auto text = read_text(*choreography_path_);
+    if (!text) {
+        messages_.push_back("cannot read " + *choreography_path_ + ": " + std::strerror(errno));
+        return false;
+    }
+    text_on_disk_ = *text;
+    text_ = ChoreographyText(*text);
+    if (!text_.errors().empty()) {
+        for (const std::string& error : text_.errors()) {
+            messages_.push_back(*choreography_path_ + ":" + error);
+        }
+        return false;
+    }
+    for (const ChoreographyTrack& track : text_.tracks()) {
+        const int column = add_column(track.name, columns_.size(), false);
+        if (column < 0) {
+            return false;
+        }
+        for (const TrackKey& key : track.keys) {
+            if (put_key(columns_[static_cast<size_t>(column)].track, key) != 0) {
+                messages_.push_back("out of memory for the keys of " + track.name);
+                return false;
+            }
+        }
+    }
+    // A track file that neither the build nor a save of this text wrote holds
+    // keys someone wants (the demo's save, a copy): they are taken in, to be
+    // written into the text at the next save, rather than lost to the next build.
+    const GeneratedFiles written(".");
+    for (const std::string& name : track_files_in_folder(device_)) {
+        const std::string file = track_file_name(device_->base, name.c_str());
+        if (written.as_written(file)) {
+            continue;
+        }
+        int column = column_of(name);
+        if (column < 0) {
+            column = add_column(name, columns_.size(), true);
+            if (column >= 0 && columns_[static_cast<size_t>(column)].track->key_count > 0) {
+                columns_[static_cast<size_t>(column)].dirty = true;
+                messages_.push_back("took the keys of " + file + ", a track the text does not have: Ctrl-S writes "
+                                    "them into it");
+            }
+            continue;
+        }
+        Column& taken = columns_[static_cast<size_t>(column)];
+        const std::vector<TrackKey> from_text(taken.track->keys, taken.track->keys + taken.track->key_count);
+        if (load_track_file(device_, taken.track) != 0) {
+            messages_.push_back(file + " is not a track file: the text's keys are open, and the build stops at it "
+                                       "until it is deleted");
+            continue;
+        }
+        const bool same = std::equal(from_text.begin(), from_text.end(), taken.track->keys,
+                                     taken.track->keys + taken.track->key_count,
+                                     [](const TrackKey& a, const TrackKey& b) {
+                                         return a.row == b.row && a.interpolation == b.interpolation &&
+                                             std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+                                     });
+        if (!same) {
+            taken.dirty = true;
+            messages_.push_back("took the keys of " + file + ", which differ from the text (the demo's save?): "
+                                "Ctrl-S writes them into it; to drop them, quit without saving and delete the file");
+        }
+    }
+    return true;
 }
 
 Document::~Document()
@@ -98,7 +204,7 @@ std::string Document::file_of(size_t column) const
     return track_file_name(device_->base, columns_[column].track->name);
 }
 
-int Document::add_column(const std::string& name, size_t position)
+int Document::add_column(const std::string& name, size_t position, bool from_file)
 {
     const int32_t index = add_track(device_, name.c_str());
     if (index < 0) {
@@ -109,7 +215,7 @@ int Document::add_column(const std::string& name, size_t position)
     column.track = device_->tracks[index];
     const std::string file = track_file_name(device_->base, name.c_str());
     std::error_code error;
-    if (fs::exists(file, error) && load_track_file(device_, column.track) != 0) {
+    if (from_file && fs::exists(file, error) && load_track_file(device_, column.track) != 0) {
         column.refused = true;
         messages_.push_back(file +
                             " is not a track file: its column opens empty, and the file is kept unless "
@@ -127,7 +233,8 @@ int Document::request(const std::string& name)
     const int found = column_of(name);
     int at;
     if (found < 0) {
-        at = add_column(name, after_requested);
+        // A choreography's tracks are its own: a track file beside it is no part of it.
+        at = add_column(name, after_requested, !choreography_path_);
     } else if (columns_[static_cast<size_t>(found)].requested) {
         return found;
     } else {
@@ -175,7 +282,25 @@ bool Document::unsaved() const
     return std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.dirty; });
 }
 
+bool Document::text_changed_on_disk() const
+{
+    return choreography_path_ && read_text(*choreography_path_) != text_on_disk_;
+}
+
+std::string Document::source() const
+{
+    if (choreography_path_) {
+        return *choreography_path_;
+    }
+    return std::string(device_->base) + "_*.track";
+}
+
 std::vector<std::string> Document::save()
+{
+    return choreography_path_ ? save_choreography() : save_folder();
+}
+
+std::vector<std::string> Document::save_folder()
 {
     std::vector<std::string> failures;
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -192,4 +317,35 @@ std::vector<std::string> Document::save()
         column.refused = false;
     }
     return failures;
+}
+
+std::vector<std::string> Document::save_choreography()
+{
+    std::vector<ChoreographyTrack> tracks;
+    for (const Column& column : columns_) {
+        const SyncTrack* t = column.track;
+        if (t->key_count > 0 && !ChoreographyText::writable_name(t->name)) {
+            return {"the choreography cannot hold the track \"" + std::string(t->name) +
+                    "\" (a name of one word without '#'): nothing was saved"};
+        }
+        tracks.push_back({t->name, std::vector<TrackKey>(t->keys, t->keys + t->key_count)});
+    }
+    const std::string text = text_.render(tracks);
+    if (replace_file(choreography_path_->c_str(), text.data(), text.size()) != 0) {
+        return {"cannot write " + *choreography_path_ + " (" + std::strerror(errno) +
+                "): nothing was saved; check that it is writable and the disk not full"};
+    }
+    text_on_disk_ = text;
+    text_ = ChoreographyText(text);
+    for (Column& column : columns_) {
+        column.dirty = false;
+    }
+    // The demo's track files, from the same keys, recorded as made from the
+    // text, so the build rewrites them (the same bytes) without a word.
+    GeneratedFiles written(".");
+    const std::string failure = written.write(track_files(tracks, device_->base));
+    if (!failure.empty()) {
+        return {"saved " + *choreography_path_ + ", but " + failure + ": the next build writes it"};
+    }
+    return {};
 }

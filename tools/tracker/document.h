@@ -1,11 +1,19 @@
-// The editor's document: every track of one folder, in the editor's column
-// order, with the marks the author needs (changed since saved; file refused
-// at start). The tracks themselves live in a sync device that is never
-// connected, so they are read and written by the project's own track-file
-// reader and atomic writer. Paths are relative to the working directory,
-// which the editor makes the document's folder. Main thread only.
+// The editor's document, in the editor's column order, with the marks the
+// author needs (changed since saved; file refused at start). It is one of two:
+//  - a choreography text (the demo's tools/trackgen/choreography.txt): saving
+//    writes the text back with the author's layout kept, then the track files
+//    the demo reads, from the same keys, so the two never disagree. Track files
+//    that no build or save of the text wrote (the demo's own save, a copy) are
+//    taken in at opening, so their keys reach the text at the next save;
+//  - a folder of track files, for a demo without a choreography: saving writes
+//    the file of every changed track.
+// The tracks live in a sync device that is never connected, read and written
+// by the project's own track-file reader and whole-or-nothing writer. Paths
+// are relative to the working directory, which holds the track files. Main
+// thread only.
 #pragma once
 
+#include "choreography.h"
 #include "sync/device.h"
 
 #include <optional>
@@ -22,15 +30,22 @@ struct Column {
 
 class Document {
 public:
-    // Reads every "<base>_<name>.track" file of the working directory. A
-    // refused file opens as an empty, marked column and is named in messages().
+    // The "<base>_<name>.track" files of the working directory. A refused file
+    // opens as an empty, marked column and is named in messages().
     explicit Document(const std::string& base);
+    // The choreography text at the path; its track files are "<base>_<name>.track"
+    // in the working directory. A text that cannot be read, or has mistakes,
+    // leaves the document invalid, with messages() saying why.
+    Document(const std::string& base, const std::string& choreography_path);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // False when the base name cannot make a sync device (empty, or starting with '/').
+    // False when the base name cannot make a sync device (empty, or starting
+    // with '/'), or the choreography cannot be read.
     bool valid() const { return device_ != nullptr; }
+    // What is open, for the status line.
+    std::string source() const;
     const std::vector<Column>& columns() const { return columns_; }
     const SyncTrack* track(size_t column) const { return columns_[column].track; }
     // The column of the named track, or -1.
@@ -39,8 +54,8 @@ public:
     std::string file_of(size_t column) const;
 
     // The demo asked for the track. A new track gets a column (read from its
-    // file when there is one); a track the demo had not asked for yet moves
-    // after the ones it has. Its column, or -1 when memory runs out.
+    // file when the document is a folder); a track the demo had not asked for
+    // yet moves after the ones it has. Its column, or -1 when memory runs out.
     int request(const std::string& name);
 
     std::optional<TrackKey> key_at(size_t column, int32_t row) const;
@@ -50,17 +65,29 @@ public:
     bool remove_key(size_t column, int32_t row);
 
     bool unsaved() const;
-    // Writes the file of every changed column, each atomically; a message for
-    // each file that could not be written (those columns stay changed).
+    // Whether the choreography text on disk is no longer the one opened or
+    // last saved (edited beside the editor, or checked out anew).
+    bool text_changed_on_disk() const;
+    // Writes the document, each file whole or not at all; a message for each
+    // file that could not be written (a column whose keys are not written
+    // stays changed).
     std::vector<std::string> save();
-    // What reading the folder found worth telling the author.
+    // What opening the document found worth telling the author.
     const std::vector<std::string>& messages() const { return messages_; }
 
 private:
-    // Registers the track and fills it from its file when there is one.
-    int add_column(const std::string& name, size_t position);
+    // Registers the track and, from_file, fills it from its file when there is one.
+    int add_column(const std::string& name, size_t position, bool from_file);
+    // Opening a choreography: its tracks, then the track files no build wrote.
+    bool open_choreography();
+    std::vector<std::string> save_choreography();
+    std::vector<std::string> save_folder();
 
     SyncDevice* device_ = nullptr;
     std::vector<Column> columns_;
     std::vector<std::string> messages_;
+    // Set for a choreography: its path, as read, and its text as last read or written.
+    std::optional<std::string> choreography_path_;
+    ChoreographyText text_;
+    std::string text_on_disk_;
 };

@@ -57,6 +57,9 @@ bool Editor::press(KeyPress key)
     if (key.kind != KeyPress::Char || key.ch != 'e') {
         confirming_demo_save_ = false;
     }
+    if (key.kind != KeyPress::CtrlS) {
+        confirming_save_ = false;
+    }
     const bool typing_char = key.kind == KeyPress::Char &&
         (std::isdigit(static_cast<unsigned char>(key.ch)) || key.ch == '-' || key.ch == '.');
     if (typing_char) {
@@ -195,7 +198,7 @@ void Editor::enter_value()
     const std::string text = std::move(typing_);
     typing_.clear();
     if (!has_columns()) {
-        message_ = "no track to put a key in: start the demo, or give --dir a folder with track files";
+        message_ = "no track to put a key in: start the demo, or open a choreography or a folder with track files";
         return;
     }
     float value = 0;
@@ -365,12 +368,19 @@ void Editor::toggle_play()
 
 void Editor::save_files()
 {
+    const bool confirmed = confirming_save_;
+    confirming_save_ = false;
     if (!document_.unsaved()) {
         message_ = "nothing to save";
         return;
     }
+    if (document_.text_changed_on_disk() && !confirmed) {
+        confirming_save_ = true;
+        message_ = document_.source() + " changed on disk since it was opened: Ctrl-S again overwrites it";
+        return;
+    }
     const std::vector<std::string> failures = document_.save();
-    message_ = failures.empty() ? "saved" : failures.front();
+    message_ = failures.empty() ? "saved " + document_.source() : failures.front();
 }
 
 void Editor::ask_demo_to_save()
@@ -464,6 +474,7 @@ std::string Editor::status(uint16_t port) const
         text += " | " + std::string(document_.track(cursor_column_)->name) + " = " +
             format_value(value_at(document_.track(cursor_column_), cursor_row_));
     }
+    text += " | " + document_.source();
     if (document_.unsaved()) {
         text += " | unsaved";
     }

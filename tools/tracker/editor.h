@@ -107,8 +107,9 @@ private:
     std::string typing_;
     std::optional<std::pair<size_t, int32_t>> mark_;
     bool curve_shown_ = false;
-    // Set after a first q (or e) that needs a yes.
+    // Set after a first q (or e, or Ctrl-S) that needs a yes.
     bool confirming_quit_ = false;
     bool confirming_demo_save_ = false;
+    bool confirming_save_ = false;
     std::string message_;
 };

@@ -1,7 +1,10 @@
 // pixora-tracker: the tracker editor authors drive the demo with. Listens for
-// the demo on 127.0.0.1, shows the track files of one folder as a grid in the
-// terminal, and sends every edit, pause and seek to the demo as it happens.
-//   pixora-tracker [--port N] [--dir DIR] [--base NAME] [--rows-per-beat N]
+// the demo on 127.0.0.1, shows its document as a grid in the terminal, and
+// sends every edit, pause and seek to the demo as it happens. The document is
+// the demo's choreography text when started at the repository root (or named
+// with --choreography), else the track files of a folder (--dir).
+//   pixora-tracker [--port N] [--choreography FILE | --dir DIR] [--base NAME] [--rows-per-beat N]
+#include "choreography.h"
 #include "cli.h"
 #include "demo_content.h"
 #include "document.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -30,11 +34,19 @@ int main(int argc, char** argv)
     CLI::App app{"The tracker editor: edit the demo's sync tracks live, in the terminal", "pixora-tracker"};
     cli::add_version(app);
     uint16_t port = demo_content::TRACKER_PORT;
-    std::string dir = ".";
+    std::string dir;
+    std::string choreography;
     std::string base = demo_content::TRACK_BASE;
-    int32_t rows_per_beat = 2;
+    int32_t rows_per_beat = demo_content::ROWS_PER_BEAT;
     app.add_option("--port", port, "the port the demo connects to")->capture_default_str();
-    app.add_option("--dir", dir, "the folder of the track files")->capture_default_str()->transform(cli::caller_path());
+    auto* dir_option = app.add_option("--dir", dir, "a folder of track files to edit instead of a choreography")
+                           ->transform(cli::caller_path());
+    app.add_option("--choreography", choreography,
+                   std::string("the choreography text to edit; its track files are written in the working folder "
+                               "(default: ") +
+                       CHOREOGRAPHY_PATH + " when there is one, else the track files of the working folder)")
+        ->transform(cli::caller_path())
+        ->excludes(dir_option);
     app.add_option("--base", base, "the base name of the track files (<base>_<track>.track)")->capture_default_str();
     app.add_option("--rows-per-beat", rows_per_beat, "rows per beat, for the beat and bar lines")
         ->check(CLI::Range(1, 64))
@@ -48,18 +60,29 @@ int main(int argc, char** argv)
         return 1;
     }
     // Track files are named relative to the folder, as the demo names them relative to its own.
-    if (chdir(dir.c_str()) != 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
         std::fprintf(stderr,
                      "pixora-tracker: cannot open the folder %s: %s: give --dir the folder of the track files\n",
                      dir.c_str(), std::strerror(errno));
         return 1;
     }
-    Document document(base);
-    if (!document.valid()) {
-        std::fprintf(stderr,
-                     "pixora-tracker: the base name \"%s\" cannot name track files: give --base a name that "
-                     "is not empty and does not start with '/'\n",
-                     base.c_str());
+    if (dir.empty() && choreography.empty() && access(CHOREOGRAPHY_PATH, F_OK) == 0) {
+        choreography = CHOREOGRAPHY_PATH;
+    }
+    const std::unique_ptr<Document> document =
+        choreography.empty() ? std::make_unique<Document>(base) : std::make_unique<Document>(base, choreography);
+    if (!document->valid()) {
+        if (document->messages().empty()) {
+            std::fprintf(stderr,
+                         "pixora-tracker: the base name \"%s\" cannot name track files: give --base a name that "
+                         "is not empty and does not start with '/'\n",
+                         base.c_str());
+            return 1;
+        }
+        for (const std::string& message : document->messages()) {
+            std::fprintf(stderr, "pixora-tracker: %s\n", message.c_str());
+        }
+        std::fprintf(stderr, "pixora-tracker: nothing is open: mend the text, or give --dir a folder of track files\n");
         return 1;
     }
     std::string error;
@@ -74,7 +97,7 @@ int main(int argc, char** argv)
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
-    Editor editor(document, *server, rows_per_beat);
+    Editor editor(*document, *server, rows_per_beat);
     TerminalView view;
     for (bool running = true; running;) {
         serve_demo(*server, editor);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -121,7 +122,7 @@ void add_mesh(tinygltf::Model& model, const NamedMesh& named)
 
 } // namespace
 
-void write_glb(const std::filesystem::path& path, const std::vector<NamedMesh>& meshes)
+std::vector<uint8_t> glb_bytes(const std::vector<NamedMesh>& meshes)
 {
     tinygltf::Model model;
     model.asset.version = "2.0";
@@ -135,7 +136,10 @@ void write_glb(const std::filesystem::path& path, const std::vector<NamedMesh>& 
     model.buffers[0].data.shrink_to_fit();
 
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToFile(&model, path.string(), false, true, false, true)) {
-        throw std::runtime_error("cannot write " + path.string());
+    std::ostringstream stream;
+    if (!writer.WriteGltfSceneToStream(&model, stream, false, true)) {
+        throw std::runtime_error("tinygltf cannot encode the meshes");
     }
+    const std::string bytes = stream.str();
+    return {bytes.begin(), bytes.end()};
 }

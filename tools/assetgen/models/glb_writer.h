@@ -1,4 +1,4 @@
-// Writes meshes to a glTF binary file in the one layout the demo's importer
+// Encodes meshes as a glTF binary file in the one layout the demo's importer
 // reads: per mesh one triangle-list primitive with its own tightly packed
 // buffer views for indices, float POSITION, NORMAL and TEXCOORD_0 and
 // normalised unsigned 16-bit COLOR_0, all in the file's one binary buffer, plus
@@ -8,7 +8,7 @@
 
 #include "models/mesh.h"
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,6 @@ struct NamedMesh {
     Mesh mesh;
 };
 
-// Writes the meshes, in order, to `path`. Throws std::runtime_error when a mesh
-// is empty or has an index out of range, or when the file cannot be written.
-void write_glb(const std::filesystem::path& path, const std::vector<NamedMesh>& meshes);
+// The file's bytes, the meshes in order. Throws std::runtime_error when a mesh
+// is empty or has an index out of range.
+std::vector<uint8_t> glb_bytes(const std::vector<NamedMesh>& meshes);

@@ -34,11 +34,17 @@ public:
         }
     }
 
-    void write(const std::filesystem::path& path) const
+    std::vector<uint8_t> png() const
     {
-        if (stbi_write_png(path.string().c_str(), width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
-            throw std::runtime_error("cannot write " + path.string());
+        std::vector<uint8_t> bytes;
+        const auto append = [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(context);
+            out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        };
+        if (stbi_write_png_to_func(append, &bytes, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+            throw std::runtime_error("stb_image_write cannot encode the picture");
         }
+        return bytes;
     }
 
 private:
@@ -59,7 +65,7 @@ glm::vec3 hex(unsigned value)
             static_cast<float>(value & 0xffu) / 255.0f};
 }
 
-void write_default_texture(const std::filesystem::path& path)
+std::vector<uint8_t> default_texture()
 {
     const int size = 128;
     const int tile = 128;
@@ -76,7 +82,7 @@ void write_default_texture(const std::filesystem::path& path)
             image.set(x, y, glm::vec3(value, value * 0.995f, value * 0.985f));
         }
     }
-    image.write(path);
+    return image.png();
 }
 
 // Colour of the surprise picture at a point, with (0, 0) top left and (1, 1)
@@ -126,7 +132,7 @@ glm::vec3 surprise_at(glm::vec2 p)
     return color;
 }
 
-void write_surprise_texture(const std::filesystem::path& path)
+std::vector<uint8_t> surprise_texture()
 {
     const int size = 128;
     const int samples = 4;
@@ -144,13 +150,12 @@ void write_surprise_texture(const std::filesystem::path& path)
             image.set(x, y, sum / static_cast<float>(samples * samples));
         }
     }
-    image.write(path);
+    return image.png();
 }
 
 } // namespace
 
-void write_textures(const std::filesystem::path& assets_folder)
+std::vector<GeneratedFile> texture_files()
 {
-    write_default_texture(assets_folder / "default.png");
-    write_surprise_texture(assets_folder / "yllatys.png");
+    return {{"default.png", default_texture()}, {"yllatys.png", surprise_texture()}};
 }

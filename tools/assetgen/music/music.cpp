@@ -14,9 +14,9 @@ constexpr double FADE_START_BEATS = bar_start(SECTIONS.back().first_bar) + 1.5;
 
 } // namespace
 
-void write_music(const std::filesystem::path& assets_folder)
+std::vector<GeneratedFile> music_files()
 {
     const Score score = compose_score();
     const std::vector<std::int16_t> samples = master(render_score(score), beats_to_frames(FADE_START_BEATS));
-    write_wav(assets_folder / "bass_circus.wav", samples, 2, SAMPLE_RATE);
+    return {{"bass_circus.wav", wav_bytes(samples, 2, SAMPLE_RATE)}};
 }

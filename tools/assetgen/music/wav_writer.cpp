@@ -1,11 +1,9 @@
 #include "wav_writer.h"
 
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -15,30 +13,29 @@ public:
 
     void u16(std::uint16_t value)
     {
-        out.push_back(static_cast<char>(value & 0xff));
-        out.push_back(static_cast<char>(value >> 8));
+        out.push_back(static_cast<std::uint8_t>(value & 0xff));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
     }
 
     void u32(std::uint32_t value)
     {
         for (int shift = 0; shift < 32; shift += 8) {
-            out.push_back(static_cast<char>((value >> shift) & 0xff));
+            out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
         }
     }
 
-    std::vector<char> out;
+    std::vector<std::uint8_t> out;
 };
 
 } // namespace
 
-void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& interleaved, int channels,
-               int sample_rate)
+std::vector<std::uint8_t> wav_bytes(const std::vector<std::int16_t>& interleaved, int channels, int sample_rate)
 {
     constexpr std::uint32_t HEADER_BYTES = 36; // "WAVE", the "fmt " chunk and the "data" chunk header
     const std::uint64_t data_bytes = interleaved.size() * sizeof(std::int16_t);
     if (channels <= 0 || sample_rate <= 0 || interleaved.size() % static_cast<std::size_t>(channels) != 0 ||
         data_bytes + HEADER_BYTES > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::runtime_error("cannot write " + path.string() + ": samples do not form a valid WAV file");
+        throw std::runtime_error("the samples do not form a valid WAV file");
     }
     const auto block_align = static_cast<std::uint16_t>(channels * sizeof(std::int16_t));
 
@@ -61,22 +58,5 @@ void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t
         file.u16(static_cast<std::uint16_t>(sample));
     }
 
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
-        stream.write(file.out.data(), static_cast<std::streamsize>(file.out.size()));
-        stream.close();
-        if (!stream) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw std::runtime_error("cannot write " + partial.string());
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
-    }
+    return file.out;
 }
