@@ -153,9 +153,10 @@ void Process::kill()
 }
 
 std::string run_command(const std::vector<std::string>& argv, ExitStatus* status,
-                        std::map<std::string, std::string> env, std::chrono::milliseconds timeout)
+                        std::map<std::string, std::string> env, std::chrono::milliseconds timeout,
+                        std::string working_directory)
 {
-    Process process(argv, std::move(env));
+    Process process(argv, std::move(env), std::move(working_directory));
     const std::optional<ExitStatus> result = process.wait(timeout);
     if (status) {
         *status = result.value_or(ExitStatus{});

@@ -45,6 +45,7 @@ private:
 // Runs a command to its end and returns its output; the exit status goes to *status when given.
 std::string run_command(const std::vector<std::string>& argv, ExitStatus* status = nullptr,
                         std::map<std::string, std::string> env = {},
-                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                        std::string working_directory = PIXORA_SOURCE_DIR);
 
 } // namespace testsupport

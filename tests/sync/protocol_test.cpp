@@ -3,6 +3,7 @@
 #include "sync/protocol.h"
 #include "sync/scratch_dir.h"
 #include "sync/tcp.h"
+#include "sync/track_saver.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,27 @@ TEST_F(Protocol, SaveAllWritesTheFilesAndIgnoresAFailedSave)
     tracker.deliver(device, Bytes{0x05});
     EXPECT_EQ(update(0), 0);
     EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE);
+}
+
+TEST_F(Protocol, SaveAllWithASaverIsWrittenOffTheFrameInTheOrderAsked)
+{
+    device->saver = create_track_saver();
+    ASSERT_NE(device->saver, nullptr);
+    get_track(device, "x/y");
+    get_track(device, "cam.x");
+    tracker.receive(request_bytes("x/y").size() + request_bytes("cam.x").size());
+    write_file("naytos_x", {1});
+    // Two saves in one frame: the second, with one more key, is written last.
+    tracker.deliver(device,
+                    put_bytes(3, 0, 1.0f, 1) + Bytes{0x05} + put_bytes(3, 16, -2.5f, 0) + Bytes{0x05});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(update(0), 0);
+    wait_for_saves(device->saver);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE);
+    EXPECT_EQ(file_bytes("naytos_a.track"), (Bytes{0, 0, 0, 0})) << "a track after the failing one is saved too";
+    EXPECT_EQ(file_bytes("naytos_x"), (Bytes{1}));
+    EXPECT_NE(logged.find("cannot save naytos_x/y.track"), std::string::npos) << logged;
 }
 
 TEST_F(Protocol, ReportThatCannotBeSentDropsTheConnection)
