@@ -18,6 +18,21 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+// Mesa's CPU Vulkan driver, under the name this release gives it
+// (lvp_icd.x86_64.json in Debian 12, lvp_icd.json in Debian 13).
+std::string lavapipe_icd()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/share/vulkan/icd.d", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("lvp_icd") && name.ends_with(".json")) {
+            return entry.path().string();
+        }
+    }
+    throw std::runtime_error("no Mesa lavapipe in /usr/share/vulkan/icd.d: tools/setup.sh installs it");
+}
+
 } // namespace
 
 Xvfb::Xvfb(int width, int height)
@@ -54,7 +69,7 @@ std::map<std::string, std::string> Xvfb::environment(const std::string& audio_dr
         {"DISPLAY", display_},
         {"SDL_VIDEO_DRIVER", "x11"},
         {"SDL_AUDIO_DRIVER", audio_driver},
-        {"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"},
+        {"VK_ICD_FILENAMES", lavapipe_icd()},
         {"WAYLAND_DISPLAY", ""},
     };
 }
