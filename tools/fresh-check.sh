@@ -63,6 +63,7 @@ cleanup() {
   if $keep; then say "the root stays in $chroot_dir"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 mkdir -p "$chroot_dir"
 tar --numeric-owner -C "$chroot_dir" -xf "$base"

@@ -13,6 +13,7 @@ bool press_keys(Editor& editor, const std::string& sequence)
         {"Left", KeyPress::Left},     {"Right", KeyPress::Right}, {"PgUp", KeyPress::PageUp},
         {"PgDn", KeyPress::PageDown}, {"Home", KeyPress::Home},   {"End", KeyPress::End},
         {"^R", KeyPress::CtrlR},      {"^S", KeyPress::CtrlS},    {"^C", KeyPress::CtrlC},
+        {"Ins", KeyPress::Insert},    {"F1", KeyPress::F1},
     };
     std::istringstream words(sequence);
     std::string word;

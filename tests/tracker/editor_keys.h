@@ -9,8 +9,8 @@
 #include <vector>
 
 // Presses the keys of a sequence such as "1.5 Enter Down v Right y": words
-// name special keys (Enter Esc Del BS Up Down Left Right PgUp PgDn Home End
-// Space ^R ^S ^C), any other word is typed character by character. False as
+// name special keys (Enter Esc Del Ins BS Up Down Left Right PgUp PgDn Home
+// End Space ^R ^S ^C F1), any other word is typed character by character. False as
 // soon as the editor asks to quit.
 bool press_keys(Editor& editor, const std::string& sequence);
 

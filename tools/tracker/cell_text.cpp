@@ -6,6 +6,11 @@
 std::string format_value(double value)
 {
     char text[64];
+    // Beyond ten million, digits past the float's precision would fill the cell.
+    if (std::fabs(value) >= 1e7) {
+        std::snprintf(text, sizeof text, "%.6g", value);
+        return text;
+    }
     std::snprintf(text, sizeof text, "%.4f", value);
     std::string s = text;
     if (s.find('.') != std::string::npos) {

@@ -7,7 +7,8 @@
 
 #include <string>
 
-// Up to four decimals, without trailing zeros ("1.5", "-0.25", "3").
+// Up to four decimals, without trailing zeros ("1.5", "-0.25", "3"); from ten
+// million on, six digits with an exponent ("1e+38").
 std::string format_value(double value);
 // The glyph drawn below a key of that interpolation down to the next key:
 // empty for hold, "?" for a number the editor does not know.

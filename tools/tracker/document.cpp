@@ -101,6 +101,15 @@ Document::Document(const std::string& base)
     for (const std::string& name : track_files_in_folder(device_)) {
         add_column(name, columns_.size(), true);
     }
+    if (const auto text = read_text(bookmarks_file())) {
+        std::istringstream rows(*text);
+        for (int32_t row = 0; rows >> row;) {
+            bookmarks_.insert(row);
+        }
+        if (!rows.eof()) {
+            messages_.push_back(bookmarks_file() + " holds something other than rows: the rows before it are read");
+        }
+    }
 }
 
 Document::Document(const std::string& base, const std::string& choreography_path)
@@ -123,6 +132,7 @@ bool Document::open_choreography()
     }
     text_on_disk_ = *text;
     text_ = ChoreographyText(*text);
+    bookmarks_ = text_.bookmarks();
     if (!text_.errors().empty()) {
         for (const std::string& error : text_.errors()) {
             messages_.push_back(*choreography_path_ + ":" + error);
@@ -277,9 +287,24 @@ bool Document::remove_key(size_t column, int32_t row)
     return true;
 }
 
+bool Document::toggle_bookmark(int32_t row)
+{
+    bookmarks_dirty_ = true;
+    if (bookmarks_.erase(row) > 0) {
+        return false;
+    }
+    bookmarks_.insert(row);
+    return true;
+}
+
 bool Document::unsaved() const
 {
-    return std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.dirty; });
+    return bookmarks_dirty_ || std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.dirty; });
+}
+
+std::string Document::bookmarks_file() const
+{
+    return std::string(device_->base) + ".bookmarks";
 }
 
 bool Document::text_changed_on_disk() const
@@ -316,6 +341,18 @@ std::vector<std::string> Document::save_folder()
         column.dirty = false;
         column.refused = false;
     }
+    if (bookmarks_dirty_) {
+        std::string text;
+        for (const int32_t row : bookmarks_) {
+            text += std::to_string(row) + "\n";
+        }
+        const std::string file = bookmarks_file();
+        if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
+            failures.push_back("cannot write " + file + ": check that the folder is writable and the disk not full");
+        } else {
+            bookmarks_dirty_ = false;
+        }
+    }
     return failures;
 }
 
@@ -330,7 +367,7 @@ std::vector<std::string> Document::save_choreography()
         }
         tracks.push_back({t->name, std::vector<TrackKey>(t->keys, t->keys + t->key_count)});
     }
-    const std::string text = text_.render(tracks);
+    const std::string text = text_.render(tracks, bookmarks_);
     if (replace_file(choreography_path_->c_str(), text.data(), text.size()) != 0) {
         return {"cannot write " + *choreography_path_ + " (" + std::strerror(errno) +
                 "): nothing was saved; check that it is writable and the disk not full"};
@@ -340,6 +377,7 @@ std::vector<std::string> Document::save_choreography()
     for (Column& column : columns_) {
         column.dirty = false;
     }
+    bookmarks_dirty_ = false;
     // The demo's track files, from the same keys, recorded as made from the
     // text, so the build rewrites them (the same bytes) without a word.
     GeneratedFiles written(".");

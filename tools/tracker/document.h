@@ -7,6 +7,7 @@
 //    taken in at opening, so their keys reach the text at the next save;
 //  - a folder of track files, for a demo without a choreography: saving writes
 //    the file of every changed track.
+// Either keeps the author's bookmarks.
 // The tracks live in a sync device that is never connected, read and written
 // by the project's own track-file reader and whole-or-nothing writer. Paths
 // are relative to the working directory, which holds the track files. Main
@@ -17,6 +18,7 @@
 #include "sync/device.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,12 @@ public:
     // Removes the key at the row; false when there is none.
     bool remove_key(size_t column, int32_t row);
 
+    // Rows the author marked, saved with the document (in the text, or in
+    // "<base>.bookmarks" beside a folder's track files).
+    const std::set<int32_t>& bookmarks() const { return bookmarks_; }
+    // Sets the bookmark at the row, or clears it; whether it is set now.
+    bool toggle_bookmark(int32_t row);
+
     bool unsaved() const;
     // Whether the choreography text on disk is no longer the one opened or
     // last saved (edited beside the editor, or checked out anew).
@@ -82,10 +90,13 @@ private:
     bool open_choreography();
     std::vector<std::string> save_choreography();
     std::vector<std::string> save_folder();
+    std::string bookmarks_file() const;
 
     SyncDevice* device_ = nullptr;
     std::vector<Column> columns_;
     std::vector<std::string> messages_;
+    std::set<int32_t> bookmarks_;
+    bool bookmarks_dirty_ = false;
     // Set for a choreography: its path, as read, and its text as last read or written.
     std::optional<std::string> choreography_path_;
     ChoreographyText text_;

@@ -8,10 +8,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <set>
 
 namespace {
 
-constexpr int32_t BEATS_PER_BAR = 4;
+using demo_content::BEATS_PER_BAR;
 
 // Hold → linear → smooth → ramp → hold; a number from a file that the editor does not know starts again at hold.
 Interpolation next_interpolation(int32_t interpolation)
@@ -44,8 +47,40 @@ std::optional<Block> Editor::marked() const
                  std::min(mark_->second, cursor_row_), std::max(mark_->second, cursor_row_)};
 }
 
+const std::vector<Editor::HelpLine>& Editor::help()
+{
+    static const std::vector<HelpLine> lines = {
+        {"arrows", "move the cursor"},
+        {"Page Up/Down", "move 16 rows"},
+        {"Home, End", "the column's first, last key"},
+        {"[, ]", "the previous, next key in the column"},
+        {"digits - .", "type a value; Enter sets the key (Esc cancels)"},
+        {"Delete", "remove the key, or every marked key"},
+        {"Insert", "insert a row: keys at and below the cursor move down"},
+        {"Backspace", "delete the row: its key goes, keys below move up"},
+        {"b", "bias: type an amount, Enter adds it to the key or the block"},
+        {"s", "scale: type a factor, Enter multiplies the key or the block"},
+        {"i", "cycle the interpolation of the key at or above"},
+        {"v, y, p", "mark a block, copy it, paste it at the cursor"},
+        {"u, Ctrl-R", "undo, redo"},
+        {"m", "set or clear a bookmark on the row"},
+        {"n, N", "the next, previous bookmark"},
+        {"Space", "play or pause the demo"},
+        {"c", "show or hide the curve of the track"},
+        {"Ctrl-S", "save"},
+        {"e", "ask the demo to save its tracks"},
+        {"?, F1", "this help"},
+        {"q, Ctrl-C", "quit"},
+    };
+    return lines;
+}
+
 bool Editor::press(KeyPress key)
 {
+    if (help_shown_) {
+        help_shown_ = false;
+        return true;
+    }
     if (confirming_quit_) {
         confirming_quit_ = false;
         if (key.kind == KeyPress::Char && key.ch == 'y') {
@@ -63,24 +98,14 @@ bool Editor::press(KeyPress key)
     const bool typing_char = key.kind == KeyPress::Char &&
         (std::isdigit(static_cast<unsigned char>(key.ch)) || key.ch == '-' || key.ch == '.');
     if (typing_char) {
+        if (!prompt_) {
+            prompt_ = Prompt::Value;
+        }
         typing_ += key.ch;
         return true;
     }
-    if (!typing_.empty()) {
-        switch (key.kind) {
-        case KeyPress::Enter:
-            enter_value();
-            return true;
-        case KeyPress::Backspace:
-            typing_.pop_back();
-            return true;
-        case KeyPress::Escape:
-            typing_.clear();
-            return true;
-        default:
-            // Any other key drops the unfinished number and does its own work.
-            typing_.clear();
-        }
+    if (prompt_ && press_in_prompt(key)) {
+        return true;
     }
     const size_t last_column = has_columns() ? document_.columns().size() - 1 : 0;
     switch (key.kind) {
@@ -114,6 +139,12 @@ bool Editor::press(KeyPress key)
     case KeyPress::Delete:
         delete_keys();
         break;
+    case KeyPress::Insert:
+        shift_rows(true);
+        break;
+    case KeyPress::Backspace:
+        shift_rows(false);
+        break;
     case KeyPress::Escape:
         mark_.reset();
         break;
@@ -122,6 +153,9 @@ bool Editor::press(KeyPress key)
         break;
     case KeyPress::CtrlS:
         save_files();
+        break;
+    case KeyPress::F1:
+        help_shown_ = true;
         break;
     case KeyPress::CtrlC:
         key.ch = 'q';
@@ -163,13 +197,83 @@ bool Editor::press(KeyPress key)
         case 'e':
             ask_demo_to_save();
             break;
+        case 'b':
+        case 's':
+            if (has_columns()) {
+                prompt_ = key.ch == 'b' ? Prompt::Bias : Prompt::Scale;
+            }
+            break;
+        case '[':
+        case ']':
+            jump_to_key(key.ch == ']');
+            break;
+        case 'm':
+            toggle_bookmark();
+            break;
+        case 'n':
+        case 'N':
+            jump_to_bookmark(key.ch == 'n');
+            break;
+        case '?':
+            help_shown_ = true;
+            break;
         }
         break;
     case KeyPress::Enter:
-    case KeyPress::Backspace:
         break;
     }
     return true;
+}
+
+bool Editor::press_in_prompt(KeyPress key)
+{
+    switch (key.kind) {
+    case KeyPress::Enter:
+        finish_prompt();
+        return true;
+    case KeyPress::Backspace:
+        if (typing_.empty()) {
+            prompt_.reset();
+        } else {
+            typing_.pop_back();
+            if (typing_.empty() && prompt_ == Prompt::Value) {
+                prompt_.reset();
+            }
+        }
+        return true;
+    case KeyPress::Escape:
+        typing_.clear();
+        prompt_.reset();
+        return true;
+    default:
+        // Any other key drops the unfinished number and does its own work.
+        typing_.clear();
+        prompt_.reset();
+        return false;
+    }
+}
+
+void Editor::finish_prompt()
+{
+    const std::string text = std::move(typing_);
+    const Prompt prompt = *prompt_;
+    typing_.clear();
+    prompt_.reset();
+    if (!has_columns()) {
+        message_ = "no track to put a key in: start the demo, or open a choreography or a folder with track files";
+        return;
+    }
+    float number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+        message_ = "not a number: " + text;
+        return;
+    }
+    if (prompt == Prompt::Value) {
+        enter_value(number);
+    } else {
+        adjust_values(prompt, number);
+    }
 }
 
 void Editor::move_to(size_t column, int32_t row)
@@ -193,23 +297,128 @@ KeyEdit Editor::edit_of(size_t column, int32_t row, const std::optional<TrackKey
     return KeyEdit{document_.track(column)->name, row, document_.key_at(column, row), after};
 }
 
-void Editor::enter_value()
+void Editor::enter_value(float value)
 {
-    const std::string text = std::move(typing_);
-    typing_.clear();
-    if (!has_columns()) {
-        message_ = "no track to put a key in: start the demo, or open a choreography or a folder with track files";
-        return;
-    }
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        message_ = "not a number: " + text;
-        return;
-    }
     const auto old = document_.key_at(cursor_column_, cursor_row_);
     const TrackKey key{cursor_row_, value, old ? old->interpolation : Hold};
     commit({edit_of(cursor_column_, cursor_row_, key)});
+}
+
+std::pair<size_t, size_t> Editor::edited_columns() const
+{
+    if (const auto block = marked()) {
+        return {block->first_column, block->last_column};
+    }
+    return {cursor_column_, cursor_column_};
+}
+
+void Editor::adjust_values(Prompt prompt, float number)
+{
+    const auto block = marked();
+    EditStep step;
+    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
+        const SyncTrack* t = document_.track(c);
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            const TrackKey& key = t->keys[i];
+            if (block ? !block->contains(c, key.row) : key.row != cursor_row_) {
+                continue;
+            }
+            TrackKey changed = key;
+            changed.value = prompt == Prompt::Bias ? key.value + number : key.value * number;
+            if (!std::isfinite(changed.value)) {
+                message_ = "the value at row " + std::to_string(key.row) + " of " + t->name +
+                    " would not be a finite number: nothing changed";
+                return;
+            }
+            step.push_back(KeyEdit{t->name, key.row, key, changed});
+        }
+    }
+    if (step.empty()) {
+        message_ = block ? "no key in the marked block" : "no key at the cursor";
+        return;
+    }
+    const size_t count = step.size();
+    mark_.reset();
+    commit(std::move(step));
+    message_ = (prompt == Prompt::Bias ? "added " + format_value(number) + " to "
+                                       : "multiplied by " + format_value(number) + ": ") +
+        std::to_string(count) + (count == 1 ? " key" : " keys");
+}
+
+void Editor::shift_rows(bool insert)
+{
+    if (!has_columns()) {
+        return;
+    }
+    EditStep step;
+    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
+        const SyncTrack* t = document_.track(c);
+        // Each row's key before and after, so the step replays either way.
+        std::map<int32_t, std::pair<std::optional<TrackKey>, std::optional<TrackKey>>> rows;
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            TrackKey key = t->keys[i];
+            if (key.row < cursor_row_) {
+                continue;
+            }
+            if (insert && key.row == INT32_MAX) {
+                message_ = "the key on the last row of " + std::string(t->name) + " cannot move down";
+                return;
+            }
+            rows[key.row].first = key;
+            if (!insert && key.row == cursor_row_) {
+                continue; // deleted with its row
+            }
+            key.row += insert ? 1 : -1;
+            rows[key.row].second = key;
+        }
+        for (const auto& [row, change] : rows) {
+            step.push_back(KeyEdit{t->name, row, change.first, change.second});
+        }
+    }
+    if (step.empty()) {
+        message_ = insert ? "no key at or below the cursor to move" : "no key on or below the cursor's row";
+        return;
+    }
+    mark_.reset();
+    commit(std::move(step));
+    message_ = insert ? "inserted a row" : "deleted a row";
+}
+
+void Editor::jump_to_key(bool forward)
+{
+    if (!has_columns()) {
+        return;
+    }
+    const SyncTrack* t = document_.track(cursor_column_);
+    const int32_t at = key_at_or_before(t, cursor_row_);
+    const int32_t next = forward ? at + 1 : (at >= 0 && t->keys[at].row == cursor_row_ ? at - 1 : at);
+    if (next < 0 || next >= t->key_count) {
+        message_ = forward ? "no key below" : "no key above";
+        return;
+    }
+    move_to(cursor_column_, t->keys[next].row);
+}
+
+void Editor::toggle_bookmark()
+{
+    const bool set = document_.toggle_bookmark(cursor_row_);
+    message_ = (set ? "bookmark at row " : "no bookmark at row ") + std::to_string(cursor_row_);
+}
+
+void Editor::jump_to_bookmark(bool forward)
+{
+    const std::set<int32_t>& marks = document_.bookmarks();
+    auto found = marks.end();
+    if (forward) {
+        found = marks.upper_bound(cursor_row_);
+    } else if (auto before = marks.lower_bound(cursor_row_); before != marks.begin()) {
+        found = std::prev(before);
+    }
+    if (found == marks.end()) {
+        message_ = marks.empty() ? "no bookmarks: m sets one" : forward ? "no bookmark below" : "no bookmark above";
+        return;
+    }
+    move_to(cursor_column_, *found);
 }
 
 void Editor::delete_keys()
@@ -326,6 +535,9 @@ void Editor::apply(const std::string& track, int32_t row, const std::optional<Tr
 
 void Editor::commit(EditStep step)
 {
+    if (step.empty()) {
+        return;
+    }
     for (const KeyEdit& edit : step) {
         apply(edit.track, edit.row, edit.after);
     }

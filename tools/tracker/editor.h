@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A key as the editor understands it; printable characters come as Char.
 struct KeyPress {
@@ -28,7 +30,9 @@ struct KeyPress {
         Enter,
         Escape,
         Delete,
+        Insert,
         Backspace,
+        F1,
         CtrlR,
         CtrlS,
         CtrlC,
@@ -40,6 +44,14 @@ struct KeyPress {
 class Editor {
 public:
     enum class Connection { Waiting, Connected, Gone };
+    // What typed text is for: a key's value, an amount to add, a factor to multiply by.
+    enum class Prompt { Value, Bias, Scale };
+    // Every key and what it does, for the help.
+    struct HelpLine {
+        const char* keys;
+        const char* action;
+    };
+    static const std::vector<HelpLine>& help();
 
     // Rows one Page Up or Page Down moves.
     static constexpr int32_t PAGE_ROWS = 16;
@@ -63,20 +75,37 @@ public:
     int32_t demo_row() const { return demo_row_; }
     bool playing() const { return playing_; }
     Connection connection() const { return connection_; }
-    // The value being typed; empty when not typing.
+    // The text being typed and what for; nothing when not typing.
     const std::string& typing() const { return typing_; }
+    std::optional<Prompt> prompt() const { return prompt_; }
+    // Whether the help covers the grid (any key closes it).
+    bool help_shown() const { return help_shown_; }
     // The marked block (mark to cursor) while marking.
     std::optional<Block> marked() const;
     bool curve_shown() const { return curve_shown_; }
     int32_t rows_per_beat() const { return rows_per_beat_; }
     // The last thing the editor has to tell the author.
     const std::string& message() const { return message_; }
+    void tell(const std::string& message) { message_ = message; }
     // The status line, for a demo expected at port.
     std::string status(uint16_t port) const;
 
 private:
+    // Handles a key while a prompt is open; true when the key was used up.
+    bool press_in_prompt(KeyPress key);
+    void finish_prompt();
     void move_to(size_t column, int32_t row);
-    void enter_value();
+    void enter_value(float value);
+    // Adds the amount to, or multiplies by the factor, the key at the cursor or every marked key.
+    void adjust_values(Prompt prompt, float number);
+    // Moves the keys at and below the cursor down one row (or up, over the
+    // removed cursor row), in the cursor's column or every marked column.
+    void shift_rows(bool insert);
+    void jump_to_key(bool forward);
+    void toggle_bookmark();
+    void jump_to_bookmark(bool forward);
+    // The columns an edit applies to: the marked ones, or the cursor's.
+    std::pair<size_t, size_t> edited_columns() const;
     void delete_keys();
     void cycle_interpolation();
     void copy_block();
@@ -105,8 +134,10 @@ private:
     bool playing_ = true;
     Connection connection_ = Connection::Waiting;
     std::string typing_;
+    std::optional<Prompt> prompt_;
     std::optional<std::pair<size_t, int32_t>> mark_;
     bool curve_shown_ = false;
+    bool help_shown_ = false;
     // Set after a first q (or e, or Ctrl-S) that needs a yes.
     bool confirming_quit_ = false;
     bool confirming_demo_save_ = false;

@@ -3,12 +3,14 @@
 // sends every edit, pause and seek to the demo as it happens. The document is
 // the demo's choreography text when started at the repository root (or named
 // with --choreography), else the track files of a folder (--dir).
-//   pixora-tracker [--port N] [--choreography FILE | --dir DIR] [--base NAME] [--rows-per-beat N]
+//   pixora-tracker [--port N] [--choreography FILE | --dir DIR] [--base NAME] [--music FILE]
+//                  [--rows-per-beat N]
 #include "choreography.h"
 #include "cli.h"
 #include "demo_content.h"
 #include "document.h"
 #include "editor.h"
+#include "music_levels.h"
 #include "session.h"
 #include "terminal_view.h"
 #include "tracker_server.h"
@@ -19,6 +21,9 @@
 #include <cstring>
 #include <langinfo.h>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +53,11 @@ int main(int argc, char** argv)
         ->transform(cli::caller_path())
         ->excludes(dir_option);
     app.add_option("--base", base, "the base name of the track files (<base>_<track>.track)")->capture_default_str();
+    std::string music;
+    app.add_option("--music", music,
+                   std::string("a WAV file whose loudness is shown beside the rows (default: ") +
+                       demo_content::MUSIC_FILE + " when there is one)")
+        ->transform(cli::caller_path());
     app.add_option("--rows-per-beat", rows_per_beat, "rows per beat, for the beat and bar lines")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
@@ -58,6 +68,14 @@ int main(int argc, char** argv)
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "pixora-tracker: needs a terminal: run it in one (or in tmux over SSH)\n");
         return 1;
+    }
+    // The music, from the folder the editor was started in, and before the
+    // screen is taken, so a slow read shows nothing half-drawn.
+    std::string music_error;
+    std::optional<std::vector<float>> levels;
+    if (!music.empty() || access(demo_content::MUSIC_FILE, R_OK) == 0) {
+        levels = load_row_levels(music.empty() ? demo_content::MUSIC_FILE : music, demo_content::ROWS_PER_SECOND,
+                                 &music_error);
     }
     // Track files are named relative to the folder, as the demo names them relative to its own.
     if (!dir.empty() && chdir(dir.c_str()) != 0) {
@@ -92,13 +110,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Wide characters for the glyphs and the curve need a UTF-8 locale.
-    std::setlocale(LC_ALL, "");
+    // Wide characters for the glyphs and the curve need a UTF-8 locale; numbers
+    // keep the C locale's decimal point, as the files and the text have it.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     Editor editor(*document, *server, rows_per_beat);
     TerminalView view;
+    if (levels) {
+        view.show_music(std::move(*levels));
+    } else if (!music_error.empty()) {
+        editor.tell(music_error + ": the rows are shown without it");
+    }
     for (bool running = true; running;) {
         serve_demo(*server, editor);
         view.draw(editor, server->port());

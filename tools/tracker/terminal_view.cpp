@@ -1,18 +1,28 @@
 #include "terminal_view.h"
 
 #include "cell_text.h"
+#include "column_names.h"
 #include "curve.h"
+#include "demo_content.h"
+#include "music_levels.h"
 
 #include <ncursesw/curses.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
-constexpr int ROW_NUMBER_WIDTH = 7;
+// ">12345◆ ": the demo's row, the number, a bookmark.
+constexpr int ROW_NUMBER_WIDTH = 8;
+// A column's cells: one space, its text, one space.
 constexpr int COLUMN_WIDTH = 12;
+// A column as wide as its name, up to this, when every column fits so.
+constexpr int WIDEST_NAME = 24;
+// The music's bar and a space.
+constexpr int MUSIC_WIDTH = 2;
 constexpr int CURVE_WIDTH = 24;
 // Lines below the grid: status and message.
 constexpr int FOOTER_LINES = 2;
@@ -97,6 +107,10 @@ std::optional<KeyPress> TerminalView::read_key(std::chrono::milliseconds wait)
             return KeyPress{KeyPress::End};
         case KEY_DC:
             return KeyPress{KeyPress::Delete};
+        case KEY_IC:
+            return KeyPress{KeyPress::Insert};
+        case KEY_F(1):
+            return KeyPress{KeyPress::F1};
         case KEY_BACKSPACE:
             return KeyPress{KeyPress::Backspace};
         case KEY_ENTER:
@@ -136,8 +150,13 @@ void TerminalView::draw(const Editor& editor, uint16_t port)
     if (curve_width > 0 && !editor.document().columns().empty()) {
         draw_curve(editor, grid_width, grid_rows, curve_width);
     }
+    if (editor.help_shown()) {
+        draw_help();
+    }
     put(LINES - 2, 0, fit(editor.status(port), COLS), A_REVERSE);
-    const std::string bottom = editor.typing().empty() ? editor.message() : "value: " + editor.typing();
+    static const char* const PROMPTS[] = {"value: ", "bias: ", "scale: "};
+    const auto prompt = editor.prompt();
+    const std::string bottom = prompt ? PROMPTS[static_cast<int>(*prompt)] + editor.typing() : editor.message();
     put(LINES - 1, 0, fit(bottom, COLS - 1));
     refresh();
 }
@@ -148,47 +167,77 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     const int32_t cursor = editor.cursor_row();
     // Scrolls only as far as needed to keep the cursor in view.
     top_row_ = std::clamp(top_row_, std::max(0, cursor - grid_rows + 1), cursor);
-    const int visible_columns = std::max(1, (grid_width - ROW_NUMBER_WIDTH) / COLUMN_WIDTH);
-    const size_t visible = static_cast<size_t>(visible_columns);
+    const int left = (music_.empty() ? 0 : MUSIC_WIDTH) + ROW_NUMBER_WIDTH;
     const size_t columns = document.columns().size();
+
+    // Every column as wide as its name when all fit so; else the standard
+    // width, each name giving way in its middle.
+    std::vector<std::string> names;
+    for (const Column& column : document.columns()) {
+        names.push_back(std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
+    }
+    std::vector<std::string> headers = column_headers(names, WIDEST_NAME);
+    std::vector<int> widths;
+    int total = left;
+    for (const std::string& header : headers) {
+        widths.push_back(std::max(COLUMN_WIDTH, static_cast<int>(cell_count(header)) + 1));
+        total += widths.back();
+    }
+    const bool wide = total <= grid_width;
+    if (!wide) {
+        headers = column_headers(names, COLUMN_WIDTH - 1);
+        widths.assign(columns, COLUMN_WIDTH);
+    }
+    const size_t visible = wide ? columns : static_cast<size_t>(std::max(1, (grid_width - left) / COLUMN_WIDTH));
     // Scrolls sideways only as far as the cursor needs, and back once everything fits.
     const size_t cursor_column = editor.cursor_column();
     first_column_ = std::min(first_column_, columns > visible ? columns - visible : 0);
     first_column_ =
         std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
+    const size_t last_column = std::min(columns, first_column_ + visible);
+    std::vector<int> x_of(columns, 0);
+    for (size_t c = first_column_, x = static_cast<size_t>(left); c < last_column; ++c) {
+        x_of[c] = static_cast<int>(x);
+        x += static_cast<size_t>(widths[c]);
+    }
 
     const auto block = editor.marked();
-    const size_t last_column =
-        std::min(document.columns().size(), first_column_ + static_cast<size_t>(visible_columns));
-    put(0, 0, fit("row", ROW_NUMBER_WIDTH), A_BOLD);
+    if (!music_.empty()) {
+        put(0, 0, fit("♪", MUSIC_WIDTH), A_BOLD);
+    }
+    put(0, left - ROW_NUMBER_WIDTH, fit("row", ROW_NUMBER_WIDTH), A_BOLD);
     for (size_t c = first_column_; c < last_column; ++c) {
-        const Column& column = document.columns()[c];
-        std::string name = std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : "");
-        const attr_t attributes = A_BOLD | (column.refused && colours_ ? COLOR_PAIR(REFUSED) : A_NORMAL);
-        put(0, ROW_NUMBER_WIDTH + static_cast<int>(c - first_column_) * COLUMN_WIDTH, fit(name, COLUMN_WIDTH - 1),
-            attributes);
+        const attr_t attributes =
+            A_BOLD | (document.columns()[c].refused && colours_ ? COLOR_PAIR(REFUSED) : A_NORMAL);
+        put(0, x_of[c], fit(headers[c], widths[c] - 1), attributes);
     }
     for (int line = 0; line < grid_rows; ++line) {
         const int32_t row = top_row_ + line;
         const int y = line + 1;
+        if (!music_.empty() && static_cast<size_t>(row) < music_.size()) {
+            put(y, 0, level_glyph(music_[static_cast<size_t>(row)]));
+        }
         const bool beat = row % editor.rows_per_beat() == 0;
-        const bool bar = row % (editor.rows_per_beat() * 4) == 0;
+        const bool bar = row % (editor.rows_per_beat() * demo_content::BEATS_PER_BAR) == 0;
         const bool demo_here = editor.connection() == Editor::Connection::Connected && row == editor.demo_row();
+        const bool bookmark = document.bookmarks().contains(row);
         char number[16];
-        std::snprintf(number, sizeof number, "%c%5d ", demo_here ? '>' : ' ', row);
+        std::snprintf(number, sizeof number, "%c%5d", demo_here ? '>' : ' ', row);
         attr_t number_attributes = bar ? A_BOLD | A_UNDERLINE : beat ? A_NORMAL : A_DIM;
         if (demo_here && colours_) {
             number_attributes |= COLOR_PAIR(DEMO_ROW) | A_BOLD;
         }
-        put(y, 0, number, number_attributes);
+        put(y, left - ROW_NUMBER_WIDTH, number, number_attributes);
+        if (bookmark) {
+            put(y, left - 2, "◆", A_BOLD);
+        }
         for (size_t c = first_column_; c < last_column; ++c) {
-            const int x = ROW_NUMBER_WIDTH + static_cast<int>(c - first_column_) * COLUMN_WIDTH;
             const bool at_cursor = c == editor.cursor_column() && row == cursor;
             std::string text = cell_text(document.track(c), row);
-            if (at_cursor && !editor.typing().empty()) {
+            if (at_cursor && editor.prompt() == Editor::Prompt::Value) {
                 text = editor.typing();
             } else if (text.empty()) {
-                text = bar ? "\u00b7" : "";
+                text = bar ? "·" : "";
             }
             attr_t attributes = A_NORMAL;
             if (at_cursor) {
@@ -198,8 +247,30 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             } else if (row == cursor) {
                 attributes = colours_ ? COLOR_PAIR(CURSOR_ROW) : A_BOLD;
             }
-            put(y, x, " " + fit(text, COLUMN_WIDTH - 2) + " ", attributes);
+            put(y, x_of[c], " " + fit(text, widths[c] - 2) + " ", attributes);
         }
+    }
+}
+
+void TerminalView::draw_help()
+{
+    const auto& lines = Editor::help();
+    size_t keys_width = 0;
+    for (const auto& line : lines) {
+        keys_width = std::max(keys_width, cell_count(line.keys));
+    }
+    const int width = std::min(COLS - 2, 80);
+    const int height = std::min(LINES - 3, static_cast<int>(lines.size()) + 3);
+    const int x = std::max(0, (COLS - width) / 2);
+    const int y = std::max(0, (LINES - 2 - height) / 2);
+    put(y, x, fit(" keys (any key closes this)", width), A_REVERSE | A_BOLD);
+    for (int i = 0; i + 1 < height; ++i) {
+        std::string text;
+        if (i > 0 && static_cast<size_t>(i - 1) < lines.size()) {
+            const auto& line = lines[static_cast<size_t>(i - 1)];
+            text = " " + fit(line.keys, static_cast<int>(keys_width)) + "  " + line.action;
+        }
+        put(y + 1 + i, x, fit(text, width), A_REVERSE);
     }
 }
 

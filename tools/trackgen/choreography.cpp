@@ -152,9 +152,13 @@ std::string key_line_text(const std::string& track, const std::string& when, con
 
 } // namespace
 
+constexpr const char* BEATS_WORD = "beats";
+constexpr const char* BOOKMARK_WORD = "bookmark";
+
 bool ChoreographyText::writable_name(const std::string& name)
 {
-    return !name.empty() && name != "beats" && name.find_first_of(" \t\r\n#") == std::string::npos;
+    return !name.empty() && name != BEATS_WORD && name != BOOKMARK_WORD &&
+        name.find_first_of(" \t\r\n#") == std::string::npos;
 }
 
 struct ChoreographyText::Rendered {
@@ -199,7 +203,16 @@ std::string ChoreographyText::parse_line(Line& line)
     }
     const std::vector<std::string>& w = line.words;
     std::string error;
-    if (w[0] == "beats") {
+    if (w[0] == BOOKMARK_WORD) {
+        if (w.size() != 2 || !parse_when(w[1], line.key.row)) {
+            return "expected bookmark <when>";
+        }
+        line.kind = Line::Bookmark;
+        line.track = BOOKMARK_WORD;
+        bookmarks_.insert(line.key.row);
+        return {};
+    }
+    if (w[0] == BEATS_WORD) {
         if (w.size() != 6) {
             return "expected beats <track> <from> <to> <on-beat value> <off-beat value>";
         }
@@ -306,9 +319,20 @@ void ChoreographyText::render_beats(const Line& line, std::vector<TrackKey>& key
 
 std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks) const
 {
+    return render(tracks, bookmarks_);
+}
+
+std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks,
+                                     const std::set<int32_t>& bookmarks) const
+{
+    // Bookmarks are placed as the keys of a track of their own.
     std::map<std::string, std::vector<TrackKey>> remaining;
     for (const ChoreographyTrack& track : tracks) {
         remaining[track.name] = track.keys;
+    }
+    std::vector<TrackKey>& marks = remaining[BOOKMARK_WORD];
+    for (const int32_t row : bookmarks) {
+        marks.push_back({row, 0.0f, Hold});
     }
     std::vector<Rendered> out;
     for (const Line& line : lines_) {
@@ -317,6 +341,12 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
             continue;
         }
         std::vector<TrackKey>& keys = remaining[line.track];
+        if (line.kind == Line::Bookmark) {
+            if (take_key(keys, line.key.row)) {
+                out.push_back({line.text, line.track, line.key.row, line.key.row});
+            }
+            continue;
+        }
         if (line.kind == Line::Beats) {
             render_beats(line, keys, out);
             continue;
@@ -341,16 +371,22 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
     }
 
     // New keys: after the line of the key before them in their track, else
-    // before its first line, else (a new track) at the end.
+    // before its first line, else (a new track) at the end. Bookmarks last.
+    std::vector<std::string> order;
     for (const ChoreographyTrack& track : tracks) {
-        for (const TrackKey& key : remaining[track.name]) {
-            const Rendered line{key_line_text(track.name, when_text(key.row, true), value_text(key.value),
-                                              key.interpolation),
-                                track.name, key.row, key.row};
+        order.push_back(track.name);
+    }
+    order.push_back(BOOKMARK_WORD);
+    for (const std::string& name : order) {
+        for (const TrackKey& key : remaining[name]) {
+            const Rendered line{name == BOOKMARK_WORD ? std::string(BOOKMARK_WORD) + " " + when_text(key.row, true)
+                                                      : key_line_text(name, when_text(key.row, true),
+                                                                      value_text(key.value), key.interpolation),
+                                name, key.row, key.row};
             std::optional<size_t> before;
             std::optional<size_t> earliest;
             for (size_t i = 0; i < out.size(); ++i) {
-                if (out[i].track != track.name) {
+                if (out[i].track != name) {
                     continue;
                 }
                 if (out[i].last_row < key.row && (!before || out[i].last_row > out[*before].last_row)) {

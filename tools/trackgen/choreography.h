@@ -2,7 +2,8 @@
 // "<track> <when> <value> [hold|linear|smoothstep|quadratic]", where <when> is
 // a row (4 rows a second) or "bar:beat" (8 rows a bar, 2 rows a beat, both
 // counted from 1). "beats <track> <from> <to> <on> <off>" pulses a track on
-// every beat of a span. '#' starts a comment.
+// every beat of a span. "bookmark <when>" marks a row for the editor's
+// jumps. '#' starts a comment.
 //
 // ChoreographyText reads such a text into keys per track, in the order the
 // tracks first appear, with every mistake reported by line, and writes new
@@ -18,6 +19,7 @@
 #include "sync/track.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
     explicit ChoreographyText(const std::string& text = {});
 
     const std::vector<ChoreographyTrack>& tracks() const { return tracks_; }
+    // The rows marked with "bookmark" lines.
+    const std::set<int32_t>& bookmarks() const { return bookmarks_; }
     // "<line>: <what>"; empty when the text is sound.
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -41,22 +45,25 @@ public:
     // bar:beat form when it falls on a beat. Only for a text without errors,
     // and tracks whose keys have writable names.
     std::string render(const std::vector<ChoreographyTrack>& tracks) const;
+    // The same with these bookmarks in place of the ones read; a new one
+    // goes after the bookmark before it, or at the end.
+    std::string render(const std::vector<ChoreographyTrack>& tracks, const std::set<int32_t>& bookmarks) const;
 
-    // Whether the text can hold a track of that name: one word, no '#'.
+    // Whether the text can hold a track of that name: one word, no '#', not a keyword.
     static bool writable_name(const std::string& name);
 
 private:
     // One line as read. A key line holds one key; a beats line the keys of
     // its span; any other line (comment, blank) is kept as it is.
     struct Line {
-        enum Kind { Verbatim, Key, Beats };
+        enum Kind { Verbatim, Key, Beats, Bookmark };
         Kind kind = Verbatim;
         std::string text;
         std::string indent;   // white space before the first word
         std::string trailing; // white space and comment after the last word
         std::vector<std::string> words;
         std::string track;
-        TrackKey key{};    // Key: the key it makes
+        TrackKey key{};    // Key: the key it makes; Bookmark: its row
         int32_t from = 0;  // Beats: the span of rows, from up to (not including) to
         int32_t to = 0;
         float on = 0.0f;   // Beats: the value on each beat and just after it
@@ -70,6 +77,7 @@ private:
 
     std::vector<Line> lines_;
     std::vector<ChoreographyTrack> tracks_;
+    std::set<int32_t> bookmarks_;
     std::vector<std::string> errors_;
     bool ends_with_newline_ = true;
 };
