@@ -2,7 +2,8 @@
 // X server, as an author works: the demo's tracks appear in its order, a typed
 // key changes the picture, Space pauses, a restarted demo gets the edited
 // keys, an exit key ends the demo, and Ctrl-S writes files the demo then
-// plays from on its own.
+// plays from on its own; a row inserted over the camera's keys moves its
+// motion one row later; the help and the music's bars show.
 #include "demo_content.h"
 #include "support/image_diff.h"
 #include "support/process.h"
@@ -215,6 +216,68 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
     EXPECT_TRUE(status->exited && status->code == 0) << alone.output();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, exit_row / 4.0 + 60.0) << "the demo alone did not end at the saved exit key";
+}
+
+} // namespace
+
+namespace {
+
+// Moves the cursor row by row until the status line shows the row (paused, each move seeks the demo).
+bool go_to_row(const TmuxSession& editor, int row)
+{
+    for (int step = 0; step < 200; ++step) {
+        const int now = status_row(editor.screen());
+        if (now == row) {
+            return true;
+        }
+        editor.send_keys({now < row ? "Down" : "Up"});
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndMusicShow)
+{
+    TmuxSession editor({EDITOR, "--dir", run_dir.string(), "--music", PIXORA_SOURCE_DIR "/assets/bass_circus.wav"},
+                       run_dir.string());
+    ASSERT_TRUE(screen_shows(editor, "waiting on 127.0.0.1:1338", 10s)) << editor.screen();
+    // The music's bars stand left of the row numbers: loud rows in the intro, full blocks somewhere.
+    EXPECT_TRUE(screen_shows(editor, "\u2588", 5s)) << editor.screen();
+    editor.send_keys({"?"});
+    ASSERT_TRUE(screen_shows(editor, "keys (any key closes this)", 5s)) << editor.screen();
+    EXPECT_NE(editor.screen().find("insert a row"), std::string::npos) << editor.screen();
+    editor.send_keys({"Escape"});
+    ASSERT_TRUE(editor.wait_for_screen(
+        [](const std::string& s) { return s.find("any key closes") == std::string::npos; }, 5s))
+        << editor.screen();
+
+    Process demo({PIXORA}, xvfb.environment(), run_dir.string());
+    ASSERT_TRUE(screen_shows(editor, "connected |")) << editor.screen() << demo.output();
+    ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo.output();
+    editor.send_keys({"Space"});
+    ASSERT_TRUE(screen_shows(editor, "| paused |", 5s)) << editor.screen();
+
+    // Bar 3: the camera swings between its keys at bars 1 and 5, and nothing
+    // else moves (no streams, no shaking, the door shut).
+    constexpr int ROW = 16;
+    ASSERT_TRUE(go_to_row(editor, ROW)) << editor.screen();
+    const RgbImage before = settled_screenshot();
+    const auto still = compare_images(before, settled_screenshot());
+
+    // A row inserted in the three camera tracks at the cursor: their keys move one row later.
+    ASSERT_TRUE(go_to_track(editor, "uliuli")) << editor.screen();
+    editor.send_keys({"v", "Right", "Right", "IC"});
+    ASSERT_TRUE(screen_shows(editor, "inserted a row", 5s)) << editor.screen();
+    const auto at_row = compare_images(before, settled_screenshot());
+    ASSERT_TRUE(go_to_row(editor, ROW + 1)) << editor.screen();
+    const auto a_row_later = compare_images(before, settled_screenshot());
+    EXPECT_GT(at_row.changed_fraction, 10 * still.changed_fraction + 0.01)
+        << "the camera did not move at row " << ROW << ": " << at_row.changed_fraction << " changed";
+    EXPECT_LT(a_row_later.changed_fraction, at_row.changed_fraction / 5)
+        << "a row later the picture is not the one from before: " << a_row_later.changed_fraction << " against "
+        << at_row.changed_fraction;
+    demo.kill();
 }
 
 } // namespace

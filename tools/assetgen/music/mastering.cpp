@@ -1,5 +1,8 @@
 #include "mastering.h"
 
+#include "loudness.h"
+#include "timing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,9 +10,11 @@
 
 namespace {
 
-// Loudness before limiting: the drum transients rise above the knee, the rest stays linear.
-constexpr double TARGET_RMS = 0.2;
+// The limiter is linear up to this share of its ceiling, then bends towards it.
 constexpr float LIMITER_KNEE = 0.8f;
+// How far each round lowers the ceiling when the true peak is still too high.
+constexpr double CEILING_STEP_DB = 0.25;
+constexpr int MAX_ROUNDS = 24;
 // A first-order high-pass at about 3.5 Hz: removes offset, leaves the sub bass alone.
 constexpr float DC_POLE = 0.9995f;
 
@@ -25,16 +30,31 @@ void remove_dc(std::vector<float>& channel)
     }
 }
 
-// Linear below the knee; above it, bends smoothly towards full scale and never reaches it.
-float soft_limit(float sample)
+// Linear below the knee; above it, bends smoothly towards the ceiling and never reaches it.
+float soft_limit(float sample, float ceiling)
 {
-    const float magnitude = std::abs(sample);
+    const float magnitude = std::abs(sample) / ceiling;
     if (magnitude <= LIMITER_KNEE) {
         return sample;
     }
     const float headroom = 1.0f - LIMITER_KNEE;
     const float limited = LIMITER_KNEE + headroom * std::tanh((magnitude - LIMITER_KNEE) / headroom);
-    return std::copysign(limited, sample);
+    return std::copysign(limited * ceiling, sample);
+}
+
+double decibels_to_gain(double decibels)
+{
+    return std::pow(10.0, decibels / 20.0);
+}
+
+StereoBuffer limited(const StereoBuffer& mix, double gain, double ceiling)
+{
+    StereoBuffer out(mix.frames());
+    for (std::size_t i = 0; i < mix.frames(); ++i) {
+        out.left[i] = soft_limit(static_cast<float>(mix.left[i] * gain), static_cast<float>(ceiling));
+        out.right[i] = soft_limit(static_cast<float>(mix.right[i] * gain), static_cast<float>(ceiling));
+    }
+    return out;
 }
 
 } // namespace
@@ -56,31 +76,39 @@ std::vector<std::int16_t> master(StereoBuffer mix, std::size_t fade_start)
         mix.right[i] *= gain;
     }
 
-    double energy = 0.0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        energy += static_cast<double>(mix.left[i]) * mix.left[i] + static_cast<double>(mix.right[i]) * mix.right[i];
-    }
-    const double rms = std::sqrt(energy / (2.0 * static_cast<double>(frames)));
-    if (rms <= 0.0) {
+    // The level for the target loudness, then the limiter's ceiling lowered
+    // until the true peak is under its own: each turn moves whichever is off.
+    double loudness = integrated_loudness(mix, SAMPLE_RATE);
+    if (!std::isfinite(loudness)) {
         throw std::logic_error("master: the mix is silent");
     }
-    const float level = static_cast<float>(TARGET_RMS / rms);
-    float peak = 0.0f;
-    for (std::size_t i = 0; i < frames; ++i) {
-        mix.left[i] = soft_limit(mix.left[i] * level);
-        mix.right[i] = soft_limit(mix.right[i] * level);
-        peak = std::max({peak, std::abs(mix.left[i]), std::abs(mix.right[i])});
+    double gain = decibels_to_gain(TARGET_LUFS - loudness);
+    double ceiling = decibels_to_gain(TRUE_PEAK_DBTP);
+    StereoBuffer out;
+    for (int round = 0;; ++round) {
+        out = limited(mix, gain, ceiling);
+        const double peak = true_peak(out);
+        loudness = integrated_loudness(out, SAMPLE_RATE);
+        if (round == MAX_ROUNDS) {
+            throw std::logic_error("master: no level meets both the loudness and the true peak");
+        }
+        if (peak > TRUE_PEAK_DBTP) {
+            ceiling *= decibels_to_gain(-CEILING_STEP_DB);
+        } else if (std::abs(loudness - TARGET_LUFS) > LOUDNESS_TOLERANCE_LU) {
+            gain *= decibels_to_gain(TARGET_LUFS - loudness);
+        } else {
+            break;
+        }
     }
 
-    const float normalise = static_cast<float>(std::pow(10.0, PEAK_DBFS / 20.0)) / peak;
     std::vector<std::int16_t> samples(2 * frames);
-    const auto quantise = [normalise](float sample) {
-        const long value = std::lround(static_cast<double>(sample * normalise) * 32767.0);
+    const auto quantise = [](float sample) {
+        const long value = std::lround(static_cast<double>(sample) * 32767.0);
         return static_cast<std::int16_t>(std::clamp<long>(value, -32768, 32767));
     };
     for (std::size_t i = 0; i < frames; ++i) {
-        samples[2 * i] = quantise(mix.left[i]);
-        samples[2 * i + 1] = quantise(mix.right[i]);
+        samples[2 * i] = quantise(out.left[i]);
+        samples[2 * i + 1] = quantise(out.right[i]);
     }
     return samples;
 }

@@ -1,7 +1,8 @@
 // The master bus: turns the float mix into the file's 16-bit samples. Removes
-// DC, fades the ring-out, sets the level, rounds off the few peaks above it
-// with a soft limiter and normalises the peak to -1 dBFS. Called once from the
-// asset generator's single thread.
+// DC, fades the ring-out, sets the level to the loudness upload sites play at
+// and rounds off the peaks with a soft limiter whose ceiling keeps the true
+// peak (between samples too) below TRUE_PEAK_DBTP, so an encoder's AAC or
+// MP3 does not clip. Called once from the asset generator's single thread.
 #pragma once
 
 #include "stereo_buffer.h"
@@ -10,7 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr double PEAK_DBFS = -1.0;
+// Integrated loudness (ITU-R BS.1770), and the most it may miss by.
+inline constexpr double TARGET_LUFS = -14.0;
+inline constexpr double LOUDNESS_TOLERANCE_LU = 0.3;
+// The ceiling of the true peak, with a margin below the -1 dBTP upload sites ask for.
+inline constexpr double TRUE_PEAK_DBTP = -1.5;
 
 // Interleaved left/right samples; the fade runs from `fade_start` to silence on the last frame.
 std::vector<std::int16_t> master(StereoBuffer mix, std::size_t fade_start);
