@@ -1,8 +1,9 @@
 // Ctrl-C and kill for the programs that run the demo in a loop: SIGINT and
-// SIGTERM raise a flag that the frame loop reads, so the program ends through
-// its normal shutdown instead of dying mid-frame. Installed once on the main
-// thread before SDL starts (SDL then leaves both signals alone); the flag is
-// set from the signal handler and read on the main thread.
+// SIGTERM (on Windows: Ctrl-C, Ctrl-Break, the console closed) raise a flag
+// that the frame loop reads, so the program ends through its normal shutdown
+// instead of dying mid-frame. Installed once on the main thread before SDL
+// starts (SDL then leaves the signals alone); the flag is set from the
+// handler and read on the main thread. One form for POSIX, one for Windows.
 #pragma once
 
 namespace stop_signals {

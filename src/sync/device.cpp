@@ -1,14 +1,12 @@
 #include "sync/device.h"
 
-#include "sync/file_replace.h"
+#include "sync/platform_files.h"
 #include "sync/protocol.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -281,12 +279,7 @@ int make_parent_dirs(const char* path)
     char* const first = buffer[0] == '/' ? buffer + 1 : buffer;
     for (char* slash = std::strchr(first, '/'); slash; slash = std::strchr(slash + 1, '/')) {
         *slash = '\0';
-        struct stat info;
-        if (stat(buffer, &info) == 0) {
-            if (!S_ISDIR(info.st_mode)) {
-                return -1;
-            }
-        } else if (mkdir(buffer, 0777) != 0 && errno != EEXIST) {
+        if (ensure_directory(buffer) != 0) {
             return -1;
         }
         *slash = '/';

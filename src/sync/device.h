@@ -80,7 +80,7 @@ int load_track_file(SyncDevice* device, SyncTrack* track);
 size_t track_file_size(const SyncTrack* track);
 void encode_track_file(const SyncTrack* track, unsigned char* bytes);
 // Replaces the file at path with the track's keys, whole or not at all
-// (file_replace.h): on -1 any previous file is left whole.
+// (platform_files.h): on -1 any previous file is left whole.
 int write_track_file(const SyncTrack* track, const char* path);
 // Writes every track in registry order; -1 at the first that fails, later tracks unwritten.
 int save_all_tracks(SyncDevice* device);

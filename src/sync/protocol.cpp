@@ -161,17 +161,12 @@ int finish_greeting(SyncDevice* device)
 
 int connect_tracker(SyncDevice* device, const char* host, uint16_t port)
 {
-    int* cell = static_cast<int*>(std::malloc(sizeof(int)));
-    if (!cell) {
-        return -1;
-    }
-    const int s = tcp_open(host, port);
+    const SocketHandle s = tcp_open(host, port);
     if (s == TCP_INVALID_SOCKET) {
-        std::free(cell);
         return -1;
     }
-    *cell = s;
-    return attach_transport(device, tcp_transport, cell);
+    void* cell = tcp_context(s);
+    return cell ? attach_transport(device, tcp_transport, cell) : -1;
 }
 
 int attach_transport(SyncDevice* device, TrackerTransport transport, void* ctxt)

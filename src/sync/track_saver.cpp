@@ -1,7 +1,7 @@
 #include "sync/track_saver.h"
 
 #include "sync/device.h"
-#include "sync/file_replace.h"
+#include "sync/platform_files.h"
 
 #include <cerrno>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // Saving every track of a device without holding up the frame: the caller's
 // thread takes a snapshot of each track (its file name and the bytes of its
 // file), and a thread of the saver's own writes the snapshots in the order
-// they came, each file replaced whole (file_replace.h). A file that cannot be
+// they came, each file replaced whole (platform_files.h). A file that cannot be
 // written is named on the standard error stream and keeps its old content.
 // The device owns its saver once one is attached; queue from one thread only.
 #pragma once

@@ -1,46 +1,42 @@
 #include "sync/fake_tracker.h"
 
+#include "sync/tcp.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
+namespace {
+
+// A peer that never sends, or never reads, must fail the test, not hang it.
+constexpr int PATIENCE_MS = 10000;
+
+} // namespace
+
 FakeTracker::FakeTracker()
 {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    listener_ = socket_listen_loopback(0, &port_);
+    if (listener_ == NO_SOCKET) {
         ADD_FAILURE() << "no loopback listener";
         std::abort();
     }
-    port_ = ntohs(address.sin_port);
 }
 
 FakeTracker::~FakeTracker()
 {
     close_connection();
-    close(listener_);
+    socket_close(listener_);
 }
 
 void FakeTracker::serve(const std::function<void()>& connect, const std::string& reply, bool close_after_reply)
 {
     std::thread editor([&] {
-        peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        // A client that never sends must fail the test, not hang it.
-        const timeval limit{10, 0};
-        setsockopt(peer_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (socket_wait(listener_, SOCKET_READABLE, PATIENCE_MS) <= 0) {
+            return;
+        }
+        peer_ = socket_accept(listener_);
         const Bytes hello = receive(19);
         greeting_.assign(hello.begin(), hello.end());
         if (!reply.empty()) {
@@ -56,7 +52,7 @@ void FakeTracker::serve(const std::function<void()>& connect, const std::string&
 
 void FakeTracker::send(const Bytes& bytes)
 {
-    ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(socket_send(peer_, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
 }
 
 void FakeTracker::deliver(const SyncDevice* device, const Bytes& bytes, bool close_after)
@@ -67,32 +63,39 @@ void FakeTracker::deliver(const SyncDevice* device, const Bytes& bytes, bool clo
     if (close_after) {
         close_connection();
     }
-    pollfd entry{};
-    entry.fd = *static_cast<const int*>(device->ctxt);
-    entry.events = close_after ? POLLRDHUP : POLLIN;
-    for (;;) {
-        const int ready = poll(&entry, 1, 10000);
-        if (ready > 0 && (entry.revents & entry.events) == 0) {
-            continue;
+    // Bytes show as readable; the close only once the peer's end of the stream is in.
+    const int wanted = close_after ? SOCKET_BROKEN : SOCKET_READABLE;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PATIENCE_MS);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int ready = socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, PATIENCE_MS);
+        if (ready > 0 && (ready & wanted) != 0) {
+            return;
         }
-        ASSERT_EQ(ready, 1) << "the device never saw the tracker's bytes";
-        return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ADD_FAILURE() << "the device never saw the tracker's bytes";
 }
 
 Bytes FakeTracker::receive(size_t n)
 {
     Bytes bytes(n);
-    const ssize_t got = recv(peer_, bytes.data(), n, MSG_WAITALL);
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    size_t got = 0;
+    while (got < n && socket_wait(peer_, SOCKET_READABLE, PATIENCE_MS) > 0) {
+        const long part = socket_recv(peer_, bytes.data() + got, n - got);
+        if (part <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(part);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
 void FakeTracker::close_connection()
 {
-    if (peer_ >= 0) {
-        close(peer_);
-        peer_ = -1;
+    if (peer_ != NO_SOCKET) {
+        socket_close(peer_);
+        peer_ = NO_SOCKET;
     }
 }
 

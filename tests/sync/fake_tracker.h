@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sync/device.h"
+#include "sync/platform_socket.h"
 #include "sync/scratch_dir.h"
 
 #include <cstddef>
@@ -39,8 +40,8 @@ public:
     void close_connection();
 
 private:
-    int listener_ = -1;
-    int peer_ = -1;
+    SocketHandle listener_ = NO_SOCKET;
+    SocketHandle peer_ = NO_SOCKET;
     uint16_t port_ = 0;
     std::string greeting_;
 };

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -128,7 +127,7 @@ protected:
 
     SyncTrack* track(const char* name) { return device->tracks[find_track(device, name)]; }
 
-    int socket_of_device() const { return *static_cast<int*>(device->ctxt); }
+    SocketHandle socket_of_device() const { return tcp_socket(device->ctxt); }
 };
 
 TEST(TrackerConnection, GreetsThenRequestsEveryTrackInRegistryOrder)
@@ -204,12 +203,10 @@ TEST(TrackerConnection, GreetingThatCannotBeSentDropsTheConnection)
 {
     FakeTracker tracker;
     SyncDevice* device = create_sync_device("naytos");
-    const int s = tcp_open("localhost", tracker.port());
+    const SocketHandle s = tcp_open("localhost", tracker.port());
     ASSERT_NE(s, TCP_INVALID_SOCKET);
-    shutdown(s, SHUT_WR);
-    int* cell = static_cast<int*>(std::malloc(sizeof(int)));
-    *cell = s;
-    EXPECT_EQ(attach_transport(device, tcp_transport, cell), -1);
+    socket_shutdown_write(s);
+    EXPECT_EQ(attach_transport(device, tcp_transport, tcp_context(s)), -1);
     EXPECT_EQ(device->ctxt, nullptr);
     destroy_sync_device(device);
 }
@@ -356,7 +353,7 @@ TEST_F(Protocol, ReportThatCannotBeSentDropsTheConnection)
     ASSERT_EQ(update(0), 0);
     tracker.receive(5);
     // Sends on a socket shut for writing fail with EPIPE, which must not raise SIGPIPE.
-    shutdown(socket_of_device(), SHUT_WR);
+    socket_shutdown_write(socket_of_device());
     EXPECT_EQ(update(1), -1);
     EXPECT_EQ(device->ctxt, nullptr);
     EXPECT_EQ(keys_of(track("a")), "3:1.000000:1 ");
@@ -368,7 +365,7 @@ TEST_F(Protocol, AfterARequestFailsNewTracksComeFromTheirFiles)
     ASSERT_EQ(update(0), 0);
     write_file("naytos_late.track", EXAMPLE_FILE);
     write_file("naytos_later.track", EXAMPLE_FILE);
-    shutdown(socket_of_device(), SHUT_WR);
+    socket_shutdown_write(socket_of_device());
     EXPECT_EQ(get_track(device, "late")->key_count, 0) << "asked for while still connected";
     EXPECT_EQ(device->ctxt, nullptr);
     EXPECT_EQ(get_track(device, "later")->key_count, 2);

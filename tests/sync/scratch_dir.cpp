@@ -4,15 +4,24 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <string>
 
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pixora-sync-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "mkdtemp failed";
+    // A name no one else has, made on every platform the tests run on.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("pixora-sync-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+        }
+    }
+    if (path_.empty()) {
+        ADD_FAILURE() << "cannot make a scratch folder";
         std::abort();
     }
-    path_ = pattern;
     std::filesystem::current_path(path_);
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -167,8 +169,9 @@ TEST_F(TrackFiles, PathComponentThatIsAFileStopsTheSaveAtThatTrack)
     EXPECT_FALSE(fs::exists("naytos_last.track"));
 }
 
+#ifndef _WIN32
 // Lowers the largest file the process may write, the way a full disk would
-// stop a save half way; root is bound by it too.
+// stop a save half way; root is bound by it too. (Windows has no such limit.)
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
@@ -209,6 +212,7 @@ TEST_F(TrackFiles, SaveFailingHalfWayKeepsThePreviousFile)
     ASSERT_EQ(save_all_tracks(device), 0);
     EXPECT_EQ(file_bytes("naytos_big.track").size(), 4u + 9u * 1002u);
 }
+#endif
 
 // The demo and the editor may save the same track at the same moment: each
 // writer takes a temporary name of its own, so one never writes into the other's.

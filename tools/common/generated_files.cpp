@@ -1,7 +1,7 @@
 #include "generated_files.h"
 
 #include "fnv1a.h"
-#include "sync/file_replace.h"
+#include "sync/platform_files.h"
 
 #include <cinttypes>
 #include <cstdio>

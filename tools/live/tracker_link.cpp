@@ -7,10 +7,8 @@
 #include <SDL3/SDL_log.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <utility>
 
 TrackerLink::TrackerLink(std::string host, uint16_t port) : host_(std::move(host)), port_(port)
@@ -20,15 +18,16 @@ TrackerLink::TrackerLink(std::string host, uint16_t port) : host_(std::move(host
 TrackerLink::~TrackerLink()
 {
     tcp_cancel_connect(sockets_, socket_count_);
-    if (greeting_socket_ >= 0) {
-        close(greeting_socket_);
+    if (greeting_socket_ != NO_SOCKET) {
+        socket_close(greeting_socket_);
     }
 }
 
 TrackerLink::Reply TrackerLink::greeting_reply(Clock::time_point now)
 {
     char reply[tracker_wire::EDITOR_GREETING.size()];
-    const ssize_t got = recv(greeting_socket_, reply, sizeof reply, MSG_PEEK | MSG_DONTWAIT);
+    // Peeked, so the device's own greeting reads the reply once it is whole.
+    const ssize_t got = recv(static_cast<int>(greeting_socket_), reply, sizeof reply, MSG_PEEK | MSG_DONTWAIT);
     if (got == static_cast<ssize_t>(sizeof reply)) {
         return Reply::Arrived;
     }
@@ -38,8 +37,8 @@ TrackerLink::Reply TrackerLink::greeting_reply(Clock::time_point now)
     }
     SDL_Log("The editor at %s:%u did not answer the greeting; trying again", host_.c_str(),
             static_cast<unsigned>(port_));
-    close(greeting_socket_);
-    greeting_socket_ = -1;
+    socket_close(greeting_socket_);
+    greeting_socket_ = NO_SOCKET;
     return Reply::Failed;
 }
 
@@ -56,18 +55,15 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
             load_track_file(&device, device.tracks[i]);
         }
     }
-    if (greeting_socket_ >= 0) {
+    if (greeting_socket_ != NO_SOCKET) {
         if (greeting_reply(now) != Reply::Arrived) {
             return false;
         }
-        int* cell = static_cast<int*>(std::malloc(sizeof(int)));
+        void* cell = tcp_context(greeting_socket_);
+        greeting_socket_ = NO_SOCKET;
         if (!cell) {
-            close(greeting_socket_);
-            greeting_socket_ = -1;
             return false;
         }
-        *cell = greeting_socket_;
-        greeting_socket_ = -1;
         // The reply is there, so the device's greeting finishes without waiting.
         if (attach_greeted_transport(&device, tcp_transport, cell) != 0) {
             SDL_Log("The editor at %s:%u answered the greeting wrongly; trying again", host_.c_str(),
@@ -87,7 +83,7 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
         socket_count_ = tcp_begin_connect(host_.c_str(), port_, sockets_, MAX_ADDRESSES);
         return false;
     }
-    const int socket = tcp_poll_connect(sockets_, socket_count_);
+    const SocketHandle socket = tcp_poll_connect(sockets_, socket_count_);
     if (socket == TCP_CONNECT_PENDING) {
         // A slow network: give the attempt up when the next one is due.
         if (now - last_try_ >= RETRY_INTERVAL) {
@@ -101,9 +97,8 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
         return false;
     }
     const std::string_view greeting = tracker_wire::DEMO_GREETING;
-    if (send(socket, greeting.data(), greeting.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-        static_cast<ssize_t>(greeting.size())) {
-        close(socket);
+    if (socket_send(socket, greeting.data(), greeting.size()) != static_cast<long>(greeting.size())) {
+        socket_close(socket);
         return false;
     }
     greeting_socket_ = socket;

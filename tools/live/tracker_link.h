@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sync/device.h"
+#include "sync/platform_socket.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,10 +39,10 @@ private:
     enum class Reply { Waiting, Arrived, Failed };
     Reply greeting_reply(Clock::time_point now);
 
-    int sockets_[MAX_ADDRESSES];
+    SocketHandle sockets_[MAX_ADDRESSES];
     int socket_count_ = 0;
-    // A connection that has sent its greeting and awaits the reply, or -1.
-    int greeting_socket_ = -1;
+    // A connection that has sent its greeting and awaits the reply, or NO_SOCKET.
+    SocketHandle greeting_socket_ = NO_SOCKET;
     Clock::time_point greeting_sent_{};
     Clock::time_point last_try_{};
     bool tried_ = false;

@@ -1,7 +1,7 @@
 #include "document.h"
 
 #include "generated_files.h"
-#include "sync/file_replace.h"
+#include "sync/platform_files.h"
 
 #include <algorithm>
 #include <cerrno>

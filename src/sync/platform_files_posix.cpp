@@ -1,5 +1,6 @@
-#include "sync/file_replace.h"
+#include "sync/platform_files.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,4 +44,13 @@ int replace_file(const char* path, const void* bytes, size_t size)
         return -1;
     }
     return 0;
+}
+
+int ensure_directory(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) == 0) {
+        return S_ISDIR(info.st_mode) ? 0 : -1;
+    }
+    return mkdir(path, 0777) == 0 || errno == EEXIST ? 0 : -1;
 }
