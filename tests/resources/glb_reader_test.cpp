@@ -136,9 +136,9 @@ TEST(GlbReader, BuffersOutsideTheFileAreNeverRead)
 
 TEST(GlbReader, ImagesAreNeverDecoded)
 {
-    // The image's view reaches far past the buffer: decoding it would read out of bounds.
+    // The image's bytes are the triangle's vertices, no picture at all: decoding them would refuse the file.
     TriangleJson with_image;
-    with_image.extra_view = R"(, {"buffer": 0, "byteOffset": 100000, "byteLength": 4096})";
+    with_image.extra_view = R"(, {"buffer": 0, "byteOffset": 0, "byteLength": 16})";
     with_image.extra = R"(, "images": [{"bufferView": 5, "mimeType": "image/png"}])";
     const GlbContents contents = read_all(fixture::glb_bytes(json_of(with_image), triangle_bin()));
     ASSERT_EQ(contents.refusal, "");
