@@ -1,5 +1,6 @@
 #include "transform_manager.h"
 
+#include "gfx/spirv.h"
 #include "read_file.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,7 +54,12 @@ SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* pa
     info.threadcount_y = 1;
     info.threadcount_z = 1;
     info.props = 0;
-    SDL_GPUComputePipeline* pipeline = SDL_CreateGPUComputePipeline(gfx.device, &info);
+    SDL_GPUComputePipeline* pipeline = nullptr;
+    if (is_spirv(code)) {
+        pipeline = SDL_CreateGPUComputePipeline(gfx.device, &info);
+    } else {
+        SDL_SetError("%s is not a SPIR-V program", path);
+    }
     if (!pipeline) {
         SDL_Log("Compute pipeline creation failed! Error:\n\t%s", SDL_GetError());
         fatal_creation_failure(what);

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs what pixora needs on Debian 12 (bookworm) or 13 (trixie), from the
 # packages each release offers.
-#   tools/setup.sh run    what building and playing the demo needs
-#   tools/setup.sh test   that, and what the tests need (test frameworks,
-#                         clang for the fuzz targets, tmux, X tools)
+#   tools/setup.sh run      what building and playing the demo needs
+#   tools/setup.sh test     that, and what the tests need (test frameworks,
+#                           clang for the fuzz targets, tmux, X tools)
+#   tools/setup.sh release  what running the demo needs, and what making and
+#                           checking the release packages needs: the Windows
+#                           cross compiler and SDL3 for Windows, Wine, zip,
+#                           debootstrap
 # SDL3 comes from Debian where the release packages it. Where it does not
-# (Debian 12), it is built once from Debian 13's source package, fetched through
-# a private apt configuration so the machine's own sources stay untouched, into
-# a cache outside the checkout ($PIXORA_CACHE) that .deps/sdl3 points to.
+# (Debian 12), and for Windows, it is built once from Debian 13's source
+# package, fetched through a private apt configuration so the machine's own
+# sources stay untouched, into a cache outside the checkout ($PIXORA_CACHE):
+# .deps/sdl3 points to the native one, the release scripts ask for the other.
 # A second run finds everything in place and says so in one line.
 set -euo pipefail
 
@@ -16,8 +21,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 purpose=${1:-test}
 case "$purpose" in
-  run | test) ;;
-  *) echo "usage: tools/setup.sh [run|test]" >&2; exit 2 ;;
+  run | test | release) ;;
+  *) echo "usage: tools/setup.sh [run|test|release]" >&2; exit 2 ;;
 esac
 
 run_packages=(
@@ -35,6 +40,13 @@ test_packages=(
   # release's own clang, and the JSON library tinygltf is compiled with there
   clang libclang-rt-dev nlohmann-json3-dev
 )
+release_packages=(
+  # the Windows build, linked statically so only SDL3.dll goes beside it, and
+  # GoogleTest's sources for its cross-compiled sync tests
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest
+  # running it, the packages and the clean root they are checked in
+  wine wine64 zip debootstrap x11-apps xdotool
+)
 # What building SDL3 from source needs, for X11 and ALSA/PulseAudio.
 sdl_build_packages=(
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev
@@ -42,10 +54,13 @@ sdl_build_packages=(
 )
 packages=("${run_packages[@]}")
 [ "$purpose" = test ] && packages+=("${test_packages[@]}")
+[ "$purpose" = release ] && packages+=("${release_packages[@]}")
 
 codename=$(debian_codename)
 sdl_cache="$PIXORA_CACHE/sdl3-$codename"
 sdl_link="$root/.deps/sdl3"
+# SDL3 for Windows, cross-built: the release scripts find it here.
+sdl_windows_cache="$PIXORA_CACHE/sdl3-windows"
 
 installed() {
   [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
@@ -70,8 +85,12 @@ sdl3_present() {
   ln -s "$sdl_cache" "$sdl_link"
 }
 
+windows_sdl_present() {
+  [ "$purpose" != release ] || [ -f "$sdl_windows_cache/.complete" ]
+}
+
 mapfile -t missing < <(missing_packages "${packages[@]}")
-if [ ${#missing[@]} -eq 0 ] && sdl3_present; then
+if [ ${#missing[@]} -eq 0 ] && sdl3_present && windows_sdl_present; then
   echo "setup: all packages for '$purpose' and SDL3 are already in place, nothing to do"
   exit 0
 fi
@@ -96,7 +115,7 @@ if ! sdl3_present; then
 fi
 [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
 
-if ! $build_sdl; then
+if ! $build_sdl && windows_sdl_present; then
   echo "setup: done; SDL3 comes from Debian"
   exit 0
 fi
@@ -107,44 +126,67 @@ if [ -z "$uri" ]; then
   exit 1
 fi
 
-# Built beside the cache entry and moved into place when complete, so an
+# Built beside the cache entries and moved into place when complete, so an
 # interrupted build, or two checkouts setting up at once, leave no half entry.
 mkdir -p "$PIXORA_CACHE"
 work=$(mktemp -d "$PIXORA_CACHE/sdl3-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-echo "setup: $codename does not package SDL3: fetching its sources (Debian 13 package libsdl3) through a private apt configuration"
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/prefs" "$work/src"
-cat > "$apt_dir/sources.list" <<SOURCES
+
+# SDL3's sources, from Debian 13's package, through a private apt configuration.
+fetch_sdl_source() {
+  echo "setup: fetching SDL3's sources (Debian 13 package libsdl3) through a private apt configuration"
+  local apt_dir="$work/apt"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/prefs" "$work/src"
+  cat > "$apt_dir/sources.list" <<SOURCES
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri trixie main
 SOURCES
-apt_opts=(
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-  -o "Dir::Etc::SourceParts=$apt_dir/parts"
-  -o "Dir::Etc::Preferences=$apt_dir/prefs/none"
-  -o "Dir::Etc::PreferencesParts=$apt_dir/prefs"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
-  -o "APT::Sandbox::User=root"
-)
-apt-get "${apt_opts[@]}" update -qq
-(cd "$work/src" && apt-get "${apt_opts[@]}" source -qq libsdl3 >/dev/null)
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libsdl3-*' | head -n 1)
-if [ -z "$src" ]; then
-  echo "setup: the libsdl3 source package did not unpack" >&2
-  exit 1
-fi
+  local apt_opts=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::Etc::Preferences=$apt_dir/prefs/none"
+    -o "Dir::Etc::PreferencesParts=$apt_dir/prefs"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+    -o "APT::Sandbox::User=root"
+  )
+  apt-get "${apt_opts[@]}" update -qq
+  (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq libsdl3 >/dev/null)
+  sdl_source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libsdl3-*' | head -n 1)
+  if [ -z "$sdl_source" ]; then
+    echo "setup: the libsdl3 source package did not unpack" >&2
+    exit 1
+  fi
+}
 
-echo "setup: building SDL3 into $sdl_cache (a few minutes, once per machine)"
-cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_cache" \
-  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF \
-  -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_X11=ON -DSDL_ALSA=ON -DSDL_PULSEAUDIO=ON \
-  -DSDL_VULKAN=ON -DSDL_GPU=ON >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; exit 1; }
-DESTDIR="$work/staged" cmake --install "$work/build" >/dev/null
-rm -rf "$sdl_cache"
-mv "$work/staged$sdl_cache" "$sdl_cache"
-touch "$sdl_cache/.complete"
-sdl3_present
-echo "setup: SDL3 installed in $sdl_cache"
+# Builds SDL3 with the extra CMake arguments and installs it as the cache entry.
+build_sdl() {
+  local prefix=$1 name=$2
+  shift 2
+  echo "setup: building SDL3 $name into $prefix (a few minutes, once per machine)"
+  local build="$work/build-$name" staged="$work/staged-$name"
+  cmake -S "$sdl_source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF \
+    -DSDL_VULKAN=ON -DSDL_GPU=ON "$@" >"$work/configure-$name.log" 2>&1 ||
+    { tail -n 30 "$work/configure-$name.log" >&2; exit 1; }
+  cmake --build "$build" -j"$(nproc)" >"$work/build-$name.log" 2>&1 || { tail -n 30 "$work/build-$name.log" >&2; exit 1; }
+  DESTDIR="$staged" cmake --install "$build" >/dev/null
+  rm -rf "$prefix"
+  mv "$staged$prefix" "$prefix"
+  touch "$prefix/.complete"
+}
+
+fetch_sdl_source
+if $build_sdl; then
+  build_sdl "$sdl_cache" "for $codename" \
+    -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_X11=ON -DSDL_ALSA=ON -DSDL_PULSEAUDIO=ON
+  sdl3_present
+fi
+if ! windows_sdl_present; then
+  # Debian's sources come without the Direct3D renderers' compiled shaders:
+  # the 2D renderers go, the GPU API keeps Vulkan, which SPIR-V needs anyway.
+  build_sdl "$sdl_windows_cache" "for Windows" \
+    -DCMAKE_TOOLCHAIN_FILE="$sdl_source/build-scripts/cmake-toolchain-mingw64-x86_64.cmake" \
+    -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF -DSDL_RENDER_D3D12=OFF
+fi
+echo "setup: SDL3 in place"

@@ -1,5 +1,6 @@
 #include "gfx.h"
 
+#include "gfx/spirv.h"
 #include "read_file.h"
 #include "vertex.h"
 
@@ -64,10 +65,27 @@ void Gfx::init_gpu()
     depth_texture = create_depth_texture(device, static_cast<Uint32>(width), static_cast<Uint32>(height));
 }
 
+namespace {
+
+// The shader from the program's bytes; null (with SDL's error saying why) for bytes that are no SPIR-V.
+SDL_GPUShader* create_shader(SDL_GPUDevice* device, const SDL_GPUShaderCreateInfo& info, const char* path)
+{
+    if (!is_spirv({reinterpret_cast<const char*>(info.code), info.code_size})) {
+        SDL_SetError("%s is not a SPIR-V program", path);
+        SDL_Log("Shader creation failed! Error:\n\t%s", SDL_GetError());
+        return nullptr;
+    }
+    return SDL_CreateGPUShader(device, &info);
+}
+
+} // namespace
+
 SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
 {
-    const std::vector<char> vert_code = read_file("src/shader/basic.vert.spv");
-    const std::vector<char> frag_code = read_file("src/shader/basic.frag.spv");
+    static const char VERT_PATH[] = "src/shader/basic.vert.spv";
+    static const char FRAG_PATH[] = "src/shader/basic.frag.spv";
+    const std::vector<char> vert_code = read_file(VERT_PATH);
+    const std::vector<char> frag_code = read_file(FRAG_PATH);
 
     SDL_GPUShaderCreateInfo vert_info{};
     vert_info.code_size = vert_code.size();
@@ -80,7 +98,7 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
     vert_info.num_storage_buffers = 3;
     vert_info.num_uniform_buffers = 1;
     vert_info.props = 0;
-    SDL_GPUShader* vert_shader = SDL_CreateGPUShader(device, &vert_info);
+    SDL_GPUShader* vert_shader = create_shader(device, vert_info, VERT_PATH);
 
     SDL_GPUShaderCreateInfo frag_info{};
     frag_info.code_size = frag_code.size();
@@ -93,7 +111,7 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
     frag_info.num_storage_buffers = 0;
     frag_info.num_uniform_buffers = 0;
     frag_info.props = 0;
-    SDL_GPUShader* frag_shader = SDL_CreateGPUShader(device, &frag_info);
+    SDL_GPUShader* frag_shader = create_shader(device, frag_info, FRAG_PATH);
 
     SDL_GPUVertexBufferDescription buffer_description{};
     buffer_description.slot = 0;

@@ -45,6 +45,24 @@ bool write_all(HANDLE file, const void* bytes, size_t size)
     return true;
 }
 
+// Renames over the target. Another rename onto it, or a scanner or reader
+// holding it for a moment, refuses the rename for that moment: tried again
+// for up to a second.
+bool replace_with(const std::wstring& temporary, const std::wstring& target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) {
+            return false;
+        }
+        Sleep(10);
+    }
+    return false;
+}
+
 } // namespace
 
 int replace_file(const char* path, const void* bytes, size_t size)
@@ -69,7 +87,7 @@ int replace_file(const char* path, const void* bytes, size_t size)
     // never points at bytes that have not reached the disk.
     bool ok = write_all(file, bytes, size) && FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    ok = ok && replace_with(temporary, target);
     if (!ok) {
         DeleteFileW(temporary.c_str());
         return -1;

@@ -35,16 +35,22 @@ std::string lavapipe_icd()
 
 } // namespace
 
-Xvfb::Xvfb(int width, int height)
+Xvfb::Xvfb(int width, int height, const std::string& root)
 {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int number = 70 + (getpid() % 50); number < 400; ++number) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (exists(socket) || exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        // A server in a root makes its socket there; one of the same number here would still clash.
+        const std::string socket = root + "/tmp/.X11-unix/X" + std::to_string(number);
+        if (exists(socket) || exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+            exists("/tmp/.X" + std::to_string(number) + "-lock")) {
             continue;
         }
-        auto server = std::make_unique<Process>(std::vector<std::string>{
-            "Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+        std::vector<std::string> command = {"Xvfb",     ":" + std::to_string(number), "-screen", "0", screen,
+                                            "-nolisten", "tcp",                       "-noreset"};
+        if (!root.empty()) {
+            command.insert(command.begin(), {"chroot", root});
+        }
+        auto server = std::make_unique<Process>(command);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (server->running() && !exists(socket) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,6 +1,8 @@
 // A private X server for one test: Xvfb on a free display, stopped with the
-// object. Gives the environment under which SDL's x11 video and Mesa's CPU
-// Vulkan driver run the real program, and takes screenshots and key presses.
+// object; the machine's own, or the one of a Debian root the test runs a
+// program in (its clients here reach it all the same). Gives the environment
+// under which SDL's x11 video and Mesa's CPU Vulkan driver run the real
+// program, and takes screenshots and key presses.
 #pragma once
 
 #include "support/process.h"
@@ -14,7 +16,8 @@ namespace testsupport {
 
 class Xvfb {
 public:
-    explicit Xvfb(int width = 960, int height = 480);
+    // root: a Debian root (with its mounts) whose Xvfb to run instead, through chroot.
+    explicit Xvfb(int width = 960, int height = 480, const std::string& root = "");
     ~Xvfb();
 
     const std::string& display() const { return display_; }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -63,17 +62,12 @@ void FakeTracker::deliver(const SyncDevice* device, const Bytes& bytes, bool clo
     if (close_after) {
         close_connection();
     }
-    // Bytes show as readable; the close only once the peer's end of the stream is in.
-    const int wanted = close_after ? SOCKET_BROKEN : SOCKET_READABLE;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PATIENCE_MS);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int ready = socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, PATIENCE_MS);
-        if (ready > 0 && (ready & wanted) != 0) {
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The bytes, or the end of the stream, show as readable. A close that
+    // follows bytes may still be on its way (not every platform tells it
+    // apart); the device's receive waits for it.
+    if (socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, PATIENCE_MS) <= 0) {
+        ADD_FAILURE() << "the device never saw the tracker's bytes";
     }
-    ADD_FAILURE() << "the device never saw the tracker's bytes";
 }
 
 Bytes FakeTracker::receive(size_t n)

@@ -31,8 +31,8 @@ public:
 
     void send(const Bytes& bytes);
     // Sends bytes in one write (and closes the connection when asked), then
-    // waits until they (and the close) have reached the device's socket, so
-    // the device's poll, which never waits, sees all of them.
+    // waits until they (or the close) have reached the device's socket, so
+    // the device's poll, which never waits, sees them.
     void deliver(const SyncDevice* device, const Bytes& bytes, bool close_after = false);
     // Waits for exactly n bytes (fewer only if the client closes).
     Bytes receive(size_t n);

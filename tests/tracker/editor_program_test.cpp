@@ -160,7 +160,13 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
     const auto still = compare_images(before, settled_screenshot());
     ASSERT_TRUE(go_to_track(editor, "cam.x")) << editor.screen();
     editor.send_keys({"9", "Enter"});
-    ASSERT_TRUE(screen_shows(editor, "| cam.x = 9 | unsaved", 5s)) << editor.screen();
+    ASSERT_TRUE(editor.wait_for_screen(
+        [](const std::string& s) {
+            const std::string status = line_with(s, " | row ");
+            return status.find("| cam.x = 9 |") != std::string::npos && status.find("| unsaved") != std::string::npos;
+        },
+        5s))
+        << editor.screen();
     const auto moved = compare_images(before, settled_screenshot());
     EXPECT_GT(moved.changed_fraction, 10 * still.changed_fraction + 0.01)
         << "the picture did not follow the cam.x key: " << moved.changed_fraction << " of it changed, "
@@ -258,25 +264,32 @@ TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndM
     editor.send_keys({"Space"});
     ASSERT_TRUE(screen_shows(editor, "| paused |", 5s)) << editor.screen();
 
-    // Bar 3: the camera swings between its keys at bars 1 and 5, and nothing
-    // else moves (no streams, no shaking, the door shut).
-    constexpr int ROW = 16;
-    ASSERT_TRUE(go_to_row(editor, ROW)) << editor.screen();
-    const RgbImage before = settled_screenshot();
-    const auto still = compare_images(before, settled_screenshot());
+    // In bar 3 only the camera moves (no streams, no shaking, the door shut),
+    // so the picture is the camera's. A cut there: cam.x holds 1 at row 19
+    // and 9 from row 20.
+    ASSERT_TRUE(go_to_row(editor, 19)) << editor.screen();
+    ASSERT_TRUE(go_to_track(editor, "cam.x")) << editor.screen();
+    editor.send_keys({"1", "Enter", "Down", "9", "Enter"});
+    ASSERT_TRUE(editor.wait_for_screen(
+        [](const std::string& s) { return status_row(s) == 20 && line_with(s, " | row ").find("cam.x = 9 |") != s.npos; },
+        5s))
+        << editor.screen();
+    const RgbImage cut = settled_screenshot();
+    const auto still = compare_images(cut, settled_screenshot());
 
-    // A row inserted in the three camera tracks at the cursor: their keys move one row later.
+    // A row inserted at row 0 in the three camera tracks: every key of theirs moves one row later.
+    ASSERT_TRUE(go_to_row(editor, 0)) << editor.screen();
     ASSERT_TRUE(go_to_track(editor, "uliuli")) << editor.screen();
     editor.send_keys({"v", "Right", "Right", "IC"});
     ASSERT_TRUE(screen_shows(editor, "inserted a row", 5s)) << editor.screen();
-    const auto at_row = compare_images(before, settled_screenshot());
-    ASSERT_TRUE(go_to_row(editor, ROW + 1)) << editor.screen();
-    const auto a_row_later = compare_images(before, settled_screenshot());
-    EXPECT_GT(at_row.changed_fraction, 10 * still.changed_fraction + 0.01)
-        << "the camera did not move at row " << ROW << ": " << at_row.changed_fraction << " changed";
-    EXPECT_LT(a_row_later.changed_fraction, at_row.changed_fraction / 5)
-        << "a row later the picture is not the one from before: " << a_row_later.changed_fraction << " against "
-        << at_row.changed_fraction;
+    ASSERT_TRUE(go_to_row(editor, 20)) << editor.screen();
+    const auto before_the_cut = compare_images(cut, settled_screenshot());
+    ASSERT_TRUE(go_to_row(editor, 21)) << editor.screen();
+    const auto a_row_later = compare_images(cut, settled_screenshot());
+    EXPECT_GT(before_the_cut.changed_fraction, 10 * still.changed_fraction + 0.01)
+        << "row 20 still shows the cut: " << before_the_cut.changed_fraction << " changed";
+    EXPECT_LE(a_row_later.changed_fraction, 2 * still.changed_fraction + 0.001)
+        << "row 21 does not show what row 20 showed before: " << a_row_later.changed_fraction << " changed";
     demo.kill();
 }
 

@@ -63,6 +63,11 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
         ->type_name("FILE")
         ->check(named())
         ->transform(cli::caller_path());
+    app.add_flag_function(
+        "--upload",
+        [&options](int64_t) { options.encoding = VideoEncoding::Upload; },
+        "encode the video as upload sites ask: H.264 High, a closed GOP of 30 frames at 12 Mbit/s, "
+        "AAC-LC 48 kHz stereo at 320 kbit/s");
     app.add_option_function<std::vector<std::string>>(
            "--at",
            [&options](const std::vector<std::string>& texts) {

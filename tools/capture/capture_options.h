@@ -4,6 +4,8 @@
 // for tests. Main thread.
 #pragma once
 
+#include "video_pipe.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -21,6 +23,7 @@ struct CaptureOptions {
     uint32_t width = 1920;
     uint32_t height = 1080;
     std::string video;                  // empty: no video
+    VideoEncoding encoding = VideoEncoding::Preview;
     std::vector<CaptureMoment> moments; // --at: single frames as PNG
     std::string frames_folder = "out";  // where the --at frames go
     std::string contact_sheet;          // empty: none

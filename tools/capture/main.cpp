@@ -209,8 +209,9 @@ int run(const CaptureOptions& options)
         timer->row = 0.0;
         // Frames in flight: frame N is read back while N+1 renders and N-1 goes to ffmpeg.
         FrameRing ring(gfx, options.width, options.height, FRAMES_IN_FLIGHT);
-        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate, MUSIC_FILE,
-                       ring.bgra() ? "bgra" : "rgba");
+        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate,
+                       static_cast<double>(*frames) / options.rate, MUSIC_FILE, ring.bgra() ? "bgra" : "rgba",
+                       options.encoding);
         FrameWriter writer(pipe, FRAMES_IN_FLIGHT);
         bool fed = true;
         const auto video_start = std::chrono::steady_clock::now();

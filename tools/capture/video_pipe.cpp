@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 std::string VideoPipe::find_ffmpeg()
 {
@@ -23,8 +26,27 @@ std::string VideoPipe::find_ffmpeg()
     return {};
 }
 
+namespace {
+
+// ffmpeg's arguments for each encoding, after the inputs.
+std::vector<std::string> encoding_arguments(VideoEncoding encoding)
+{
+    if (encoding == VideoEncoding::Preview) {
+        return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+                "-c:a", "aac", "-b:a", "192k"};
+    }
+    // Every 30th frame starts a GOP that refers to nothing before it.
+    const std::string gop = "30";
+    return {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-pix_fmt", "yuv420p", "-b:v", "12M",
+            "-maxrate", "12M", "-bufsize", "24M", "-g", gop, "-keyint_min", gop, "-sc_threshold", "0",
+            "-flags", "+cgop", "-c:a", "aac", "-profile:a", "aac_low", "-ar", "48000", "-ac", "2", "-b:a", "320k"};
+}
+
+} // namespace
+
 VideoPipe::VideoPipe(const std::string& ffmpeg, const std::string& output, uint32_t width, uint32_t height,
-                     uint32_t rate, const std::string& audio, const char* pixel_format)
+                     uint32_t rate, double seconds, const std::string& audio, const char* pixel_format,
+                     VideoEncoding encoding)
 {
     // A write to an ffmpeg that has died must fail, not end the capture.
     signal(SIGPIPE, SIG_IGN);
@@ -35,18 +57,31 @@ VideoPipe::VideoPipe(const std::string& ffmpeg, const std::string& output, uint3
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string framerate = std::to_string(rate);
-    const char* argv[] = {
-        ffmpeg.c_str(), "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", pixel_format, "-s",
-        size.c_str(), "-framerate", framerate.c_str(), "-i", "pipe:0", "-i", audio.c_str(), "-map", "0:v", "-map",
-        "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        // The music is padded with silence to the video's length, and never runs past it.
-        "-c:a", "aac", "-b:a", "192k", "-af", "apad", "-shortest", "-movflags", "+faststart", output.c_str(), nullptr};
+    std::vector<std::string> arguments = {
+        ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", pixel_format, "-s", size,
+        "-framerate", framerate, "-i", "pipe:0", "-i", audio, "-map", "0:v", "-map", "1:a"};
+    for (std::string& argument : encoding_arguments(encoding)) {
+        arguments.push_back(std::move(argument));
+    }
+    // The music is padded with silence to the video's length, and cut there:
+    // a length given, as ffmpeg's -shortest overshoots by its buffer in newer releases.
+    char length[32];
+    std::snprintf(length, sizeof length, "%.6f", seconds);
+    for (const char* argument : {"-af", "apad", "-t", static_cast<const char*>(length), "-movflags", "+faststart"}) {
+        arguments.emplace_back(argument);
+    }
+    arguments.push_back(output);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fds[0], STDIN_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execv(argv[0], const_cast<char* const*>(argv));
+        execv(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[0]);

@@ -1,0 +1,60 @@
+# The program as it ships, beside nothing but SDL3: tinygltf and stb_image
+# compiled in from Debian's headers, the C++ runtime linked in statically
+# (on Windows everything but SDL3.dll), and on Linux libSDL3.so.0 looked for
+# beside the program first (RUNPATH $ORIGIN). The shader programs, models and
+# track files come from an ordinary build. With BUILD_TESTING, the sync
+# library's tests too, built with GoogleTest from its sources, so they run
+# where the program does (under Wine for Windows). tools/release.sh drives it.
+find_package(SDL3 REQUIRED CONFIG COMPONENTS SDL3-shared)
+include(cmake/warnings.cmake)
+
+# Header-only dependencies from the build machine, gathered in a folder of
+# their own so a cross compiler sees them and none of the machine's C headers.
+set(host_headers "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${host_headers}")
+foreach(header glm nlohmann tiny_gltf.h stb/stb_image.h stb/stb_image_write.h)
+  get_filename_component(name "${header}" NAME)
+  if(NOT EXISTS "${host_headers}/${name}")
+    file(CREATE_LINK "/usr/include/${header}" "${host_headers}/${name}" SYMBOLIC)
+  endif()
+endforeach()
+
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE "${host_headers}")
+add_library(stb_image STATIC src/resman/stb_compiled.c)
+target_include_directories(stb_image SYSTEM PUBLIC "${host_headers}")
+add_library(pixora_tinygltf STATIC src/gltf/tinygltf_compiled.cpp)
+target_include_directories(pixora_tinygltf SYSTEM PUBLIC "${host_headers}")
+target_link_libraries(pixora_tinygltf PUBLIC stb_image)
+
+if(WIN32)
+  add_link_options(-static)
+else()
+  add_link_options(-static-libstdc++ -static-libgcc)
+  # Only beside the program: the build's own SDL3 is no place a viewer has.
+  set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+  set(CMAKE_INSTALL_RPATH "$ORIGIN")
+endif()
+
+add_subdirectory(src/gltf)
+add_subdirectory(src/resman)
+add_subdirectory(src)
+target_link_libraries(pixora_engine PUBLIC pixora_glb pixora_png)
+if(NOT WIN32)
+  target_sources(pixora PRIVATE src/glibc_compat.cpp)
+endif()
+# SDL3 beside the program, under the name the program loads it by.
+if(WIN32)
+  set(sdl_name "$<TARGET_FILE_NAME:SDL3::SDL3-shared>")
+else()
+  set(sdl_name "$<TARGET_SONAME_FILE_NAME:SDL3::SDL3-shared>")
+endif()
+add_custom_command(TARGET pixora POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:SDL3::SDL3-shared>" "$<TARGET_FILE_DIR:pixora>/${sdl_name}"
+  VERBATIM)
+
+if(BUILD_TESTING)
+  set(INSTALL_GTEST OFF)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  add_subdirectory(tests/sync)
+endif()

@@ -1,0 +1,230 @@
+// The release packages where a viewer would run them (tools/release-check.sh
+// makes them and a clean Debian 12 root, then runs these):
+//  - the Linux archive unpacked in a root that holds only what runs it (Mesa,
+//    Xvfb): it draws the demo, and SIGTERM ends it with status 0;
+//  - the Windows archive under Wine: it draws the demo and, with an exit key
+//    put in its folder, ends by itself with status 0; and the sync tests,
+//    cross-compiled, pass there too;
+//  - the video: its streams are what upload sites ask for, and its sound
+//    keeps under -1 dBTP;
+//  - the notes: a file_id.diz of at most 40 columns and 10 lines.
+// Without the environment the script gives, each test is skipped.
+#include "support/process.h"
+#include "support/xvfb.h"
+#include "support/xwd_image.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ExitStatus;
+using testsupport::Process;
+namespace fs = std::filesystem;
+
+// From the environment tools/release-check.sh sets; empty when not set.
+std::string setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+class ReleasePackages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = setting("PIXORA_RELEASE_DIR");
+        name = setting("PIXORA_RELEASE_NAME");
+        if (folder.empty() || name.empty()) {
+            GTEST_SKIP() << "run by tools/release-check.sh, which makes the packages first";
+        }
+        scratch = fs::temp_directory_path() / ("pixora-release-" + std::to_string(getpid()));
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override
+    {
+        if (!scratch.empty()) {
+            fs::remove_all(scratch);
+        }
+    }
+
+    // Runs a command to its end; its output, with a failure when it did not succeed.
+    static std::string run(const std::vector<std::string>& argv, std::chrono::seconds timeout = 120s,
+                           std::map<std::string, std::string> env = {})
+    {
+        ExitStatus status;
+        const std::string output = testsupport::run_command(argv, &status, std::move(env), timeout);
+        EXPECT_TRUE(status.exited && status.code == 0) << argv[0] << " failed:\n" << output;
+        return output;
+    }
+
+    // Whether the picture shows the demo: lit, and not one flat colour.
+    static bool shows_the_demo(const testsupport::RgbImage& image)
+    {
+        return image.width > 0 && image.lit_fraction() > 0.2 && image.lit_fraction(200) < 0.9;
+    }
+
+    fs::path folder;
+    std::string name;
+    fs::path scratch;
+};
+
+TEST_F(ReleasePackages, TheLinuxProgramRunsOnACleanDebian12AndEndsOnSigterm)
+{
+    const fs::path root = setting("PIXORA_RUNTIME_ROOT");
+    ASSERT_FALSE(root.empty()) << "PIXORA_RUNTIME_ROOT names the clean root";
+    const fs::path opt = root / "opt";
+    fs::remove_all(opt / name);
+    run({"tar", "-xzf", (folder / (name + "-linux-x86_64.tar.gz")).string(), "-C", opt.string()});
+    for (const char* file : {"pixora", "libSDL3.so.0", "README.txt", "file_id.diz", "naytos_exit.track",
+                             "src/shader/basic.vert.spv", "assets/bass_circus.wav", "assets/pesukone.glb"}) {
+        EXPECT_TRUE(fs::exists(opt / name / file)) << file;
+    }
+    const std::string dynamic = run({"readelf", "-d", (opt / name / "pixora").string()});
+    EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
+
+    // The X server of the root, and the program started in its folder as a viewer would.
+    testsupport::Xvfb xvfb(960, 480, root.string());
+    Process demo({"chroot", root.string(), "/bin/sh", "-c", "cd /opt/" + name + " && exec ./pixora"},
+                 {{"DISPLAY", xvfb.display()}, {"SDL_AUDIO_DRIVER", "dummy"}, {"VK_ICD_FILENAMES", ""},
+                  {"SDL_VIDEO_DRIVER", ""}, {"WAYLAND_DISPLAY", ""}});
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo.output();
+    bool drawn = false;
+    for (int i = 0; i < 60 && !drawn; ++i) {
+        std::this_thread::sleep_for(1s);
+        drawn = shows_the_demo(xvfb.screenshot());
+    }
+    EXPECT_TRUE(drawn) << "the demo drew nothing\n" << demo.output();
+    kill(demo.pid(), SIGTERM);
+    const auto status = demo.wait(30s);
+    ASSERT_TRUE(status.has_value()) << "SIGTERM did not end it\n" << demo.output();
+    EXPECT_TRUE(status->exited && status->code == 0) << demo.output();
+}
+
+class UnderWine : public ReleasePackages {
+protected:
+    void SetUp() override
+    {
+        ReleasePackages::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        wine_env = {{"WINEPREFIX", setting("WINEPREFIX")}, {"WINEDEBUG", "-all"}};
+        ASSERT_FALSE(wine_env["WINEPREFIX"].empty()) << "WINEPREFIX names the Wine prefix";
+    }
+    void TearDown() override
+    {
+        // Wine's server outlives its programs; it goes with the test.
+        if (!wine_env.empty()) {
+            testsupport::run_command({"wineserver", "-k"}, nullptr, wine_env);
+        }
+        ReleasePackages::TearDown();
+    }
+    std::map<std::string, std::string> wine_env;
+};
+
+TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
+{
+    run({"unzip", "-q", (folder / (name + "-windows-x86_64.zip")).string(), "-d", scratch.string()});
+    const fs::path program = scratch / name;
+    for (const char* file : {"pixora.exe", "SDL3.dll", "README.txt", "file_id.diz", "src/shader/basic.frag.spv"}) {
+        EXPECT_TRUE(fs::exists(program / file)) << file;
+    }
+    // An exit key of 1.0 at row 16, four seconds in.
+    {
+        std::ofstream exit_track(program / "naytos_exit.track", std::ios::binary | std::ios::trunc);
+        const uint8_t bytes[] = {1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0x80, 0x3F, 0};
+        exit_track.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    testsupport::Xvfb xvfb;
+    std::map<std::string, std::string> env = wine_env;
+    env["DISPLAY"] = xvfb.display();
+    // No sound card here: SDL's default device would not open under Wine.
+    env["SDL_AUDIO_DRIVER"] = "dummy";
+    Process demo({"wine", "pixora.exe"}, env, program.string());
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 120s)) << demo.output();
+    bool drawn = false;
+    for (int i = 0; i < 20 && !drawn; ++i) {
+        drawn = shows_the_demo(xvfb.screenshot());
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(drawn) << "the demo drew nothing\n" << demo.output();
+    const auto status = demo.wait(120s);
+    ASSERT_TRUE(status.has_value()) << "the exit key did not end it\n" << demo.output();
+    EXPECT_TRUE(status->exited && status->code == 0) << demo.output();
+}
+
+TEST_F(UnderWine, TheSyncTestsPassOnWindows)
+{
+    const fs::path tests = setting("PIXORA_WINDOWS_BUILD");
+    ASSERT_FALSE(tests.empty()) << "PIXORA_WINDOWS_BUILD names the Windows build";
+    ExitStatus status;
+    const std::string output = testsupport::run_command({"wine", (tests / "tests/sync/test_sync.exe").string()},
+                                                        &status, wine_env, 300s, scratch.string());
+    EXPECT_TRUE(status.exited && status.code == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
+}
+
+TEST_F(ReleasePackages, TheVideoIsWhatUploadSitesAskFor)
+{
+    const std::string video = (folder / (name + "-1080p60.mp4")).string();
+    const std::string streams = run({"ffprobe", "-v", "error", "-show_streams", video});
+    for (const char* expected : {"codec_name=h264", "profile=High", "pix_fmt=yuv420p", "width=1920", "height=1080",
+                                 "r_frame_rate=60/1", "codec_name=aac", "profile=LC", "sample_rate=48000",
+                                 "channels=2"}) {
+        EXPECT_NE(streams.find(expected), std::string::npos) << expected << "\n" << streams;
+    }
+    std::smatch bit_rate;
+    const std::string audio = streams.substr(streams.find("codec_name=aac"));
+    ASSERT_TRUE(std::regex_search(audio, bit_rate, std::regex("bit_rate=([0-9]+)"))) << audio;
+    EXPECT_NEAR(std::stod(bit_rate[1]), 320000.0, 40000.0) << "audio bit rate";
+
+    // A key frame every 30 frames, and no other.
+    const std::string frames = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                    "frame=key_frame", "-of", "csv=p=0", video});
+    std::istringstream lines(frames);
+    int index = 0;
+    int wrong = 0;
+    for (std::string line; std::getline(lines, line); ++index) {
+        wrong += (line.rfind('1', 0) == 0) != (index % 30 == 0);
+    }
+    EXPECT_GT(index, 60) << "frames in the video";
+    EXPECT_EQ(wrong, 0) << "frames whose key-frame mark breaks the 30-frame GOP";
+
+    // The sound as encoded stays under -1 dBTP.
+    const std::string report =
+        run({"ffmpeg", "-hide_banner", "-nostats", "-i", video, "-af", "ebur128=peak=true", "-f", "null", "-"});
+    const std::string summary = report.substr(std::min(report.size(), report.rfind("Summary:")));
+    std::smatch peak;
+    ASSERT_TRUE(std::regex_search(summary, peak, std::regex(R"(Peak:\s+(-?[0-9.]+) dBFS)"))) << report;
+    EXPECT_LE(std::stod(peak[1]), -1.0) << "true peak of the video's sound, dBTP";
+}
+
+TEST_F(ReleasePackages, TheNotesFitTheirPlaces)
+{
+    run({"tar", "-xzf", (folder / (name + "-linux-x86_64.tar.gz")).string(), "-C", scratch.string()});
+    std::ifstream diz(scratch / name / "file_id.diz");
+    int lines = 0;
+    for (std::string line; std::getline(diz, line); ++lines) {
+        EXPECT_LE(line.size(), 40u) << line;
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_LE(lines, 10);
+    std::ifstream readme(scratch / name / "README.txt");
+    std::stringstream text;
+    text << readme.rdbuf();
+    for (const std::string& expected : {name, std::string("Escape"), std::string("1338"), std::string("Vulkan")}) {
+        EXPECT_NE(text.str().find(expected), std::string::npos) << expected;
+    }
+}
+
+} // namespace
