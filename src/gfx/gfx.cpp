@@ -72,7 +72,6 @@ SDL_GPUShader* create_shader(SDL_GPUDevice* device, const SDL_GPUShaderCreateInf
 {
     if (!is_spirv({reinterpret_cast<const char*>(info.code), info.code_size})) {
         SDL_SetError("%s is not a SPIR-V program", path);
-        SDL_Log("Shader creation failed! Error:\n\t%s", SDL_GetError());
         return nullptr;
     }
     return SDL_CreateGPUShader(device, &info);
@@ -167,9 +166,13 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
     info.target_info.has_depth_stencil_target = true;
     info.props = 0;
 
-    SDL_GPUGraphicsPipeline* created = SDL_CreateGPUGraphicsPipeline(device, &info);
+    // SDL takes no pipeline without both shaders: a shader that failed fails the pipeline here.
+    SDL_GPUGraphicsPipeline* created =
+        vert_shader && frag_shader ? SDL_CreateGPUGraphicsPipeline(device, &info) : nullptr;
     if (!created) {
         SDL_Log("Graphics pipeline creation failed! Error:\n\t%s", SDL_GetError());
+        SDL_ReleaseGPUShader(device, vert_shader);
+        SDL_ReleaseGPUShader(device, frag_shader);
         return nullptr;
     }
     SDL_ReleaseGPUShader(device, vert_shader);
