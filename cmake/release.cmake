@@ -40,19 +40,6 @@ add_subdirectory(src/gltf)
 add_subdirectory(src/resman)
 add_subdirectory(src)
 target_link_libraries(pixora_engine PUBLIC pixora_glb pixora_png)
-if(NOT WIN32)
-  target_sources(pixora PRIVATE src/glibc_compat.cpp)
-endif()
-# SDL3 beside the program, under the name the program loads it by.
-if(WIN32)
-  set(sdl_name "$<TARGET_FILE_NAME:SDL3::SDL3-shared>")
-else()
-  set(sdl_name "$<TARGET_SONAME_FILE_NAME:SDL3::SDL3-shared>")
-endif()
-add_custom_command(TARGET pixora POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:SDL3::SDL3-shared>" "$<TARGET_FILE_DIR:pixora>/${sdl_name}"
-  VERBATIM)
-
 if(BUILD_TESTING)
   set(INSTALL_GTEST OFF)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)

@@ -12,6 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/lib/debian.sh"
+. "$root/tools/lib/roots.sh"
 
 suite=${1:-}
 keep=false
@@ -25,74 +26,30 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 logs="$root/out/fresh-check"
-mkdir -p "$logs" "$PIXORA_CACHE/roots"
-base="$PIXORA_CACHE/roots/$suite-minbase.tar"
+mkdir -p "$logs"
 say() { echo "fresh-check: $suite: $*"; }
 
-fail() {
-  local step=$1 status=$2 log=$3
-  say "step '$step' failed (status $status); the end of its log:" >&2
-  tail -n 25 "$log" | sed 's/^/    /' >&2
-  say "the whole log: $log" >&2
-  exit 1
-}
-
-if [ ! -s "$base" ]; then
-  command -v debootstrap >/dev/null || as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-  uri=$(debian_archive_uri | head -n 1 || true)
-  [ -n "$uri" ] || { say "cannot find the Debian archive in this machine's apt sources" >&2; exit 1; }
-  start=$(date +%s)
-  staging=$(mktemp -d /var/tmp/pixora-root-$suite.XXXXXX)
-  log="$logs/$suite-debootstrap.log"
-  status=0
-  debootstrap --variant=minbase "$suite" "$staging" "$uri" >"$log" 2>&1 || status=$?
-  [ $status -eq 0 ] || { rm -rf "$staging"; fail debootstrap $status "$log"; }
-  tar --numeric-owner -C "$staging" -cf "$base.partial" . && mv "$base.partial" "$base"
-  rm -rf "$staging"
-  say "made the clean root in $(elapsed_since "$start"), kept in $base"
-fi
-
-work=$(mktemp -d /var/tmp/pixora-fresh-$suite.XXXXXX)
-chroot_dir="$work/root"
-mounted=()
-cleanup() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount -l "${mounted[i]}" 2>/dev/null || true
-  done
-  if $keep; then say "the root stays in $chroot_dir"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+if $keep; then trap 'close_roots keep; say "the root stays in $OPEN_ROOT"' EXIT; else trap close_roots EXIT; fi
 trap 'exit 130' INT TERM
 
-mkdir -p "$chroot_dir"
-tar --numeric-owner -C "$chroot_dir" -xf "$base"
-# What a running Debian has beside the device nodes debootstrap made:
-# processes, terminals, shared memory, and a name server for the archive.
-# Fresh mounts only: a bind of the machine's own /dev would carry these
-# mounts back to it.
-mount_into() {
-  local target="$chroot_dir$2"
-  mkdir -p "$target"
-  mount "${@:3}" "$1" "$target"
-  mounted+=("$target")
-}
-mount_into proc /proc -t proc
-mount_into sysfs /sys -t sysfs
-mount_into devpts /dev/pts -t devpts -o newinstance,ptmxmode=0666
-mount_into tmpfs /dev/shm -t tmpfs
-cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
-
-git clone --quiet "$root" "$chroot_dir/root/pixora"
-say "a clone of $(git -C "$root" rev-parse --short HEAD) in a clean $suite root"
+start=$(date +%s)
+tarball=$(root_tarball "$suite" "$logs" minbase) || { say "step 'debootstrap' failed" >&2; exit 1; }
+open_root "$tarball"
+git clone --quiet "$root" "$OPEN_ROOT/root/pixora"
+say "a clone of $(git -C "$root" rev-parse --short HEAD) in a clean $suite root ($(elapsed_since "$start"))"
 
 run_step() {
-  local step=$1 log="$logs/$suite-$(basename "$1" .sh).log" start status=0
+  local step=$1 log="$logs/$suite-$(basename "$1" .sh).log" status=0
   start=$(date +%s)
-  chroot "$chroot_dir" env -i HOME=/root LANG=C.UTF-8 TERM=xterm \
+  chroot "$OPEN_ROOT" env -i HOME=/root LANG=C.UTF-8 TERM=xterm \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/pixora && $step" >"$log" 2>&1 </dev/null || status=$?
-  [ $status -eq 0 ] || fail "$step" $status "$log"
+  if [ $status -ne 0 ]; then
+    say "step '$step' failed (status $status) after $(elapsed_since "$start"); the end of its log:" >&2
+    tail -n 25 "$log" | sed 's/^/    /' >&2
+    say "the whole log: $log" >&2
+    exit 1
+  fi
   say "$step passed in $(elapsed_since "$start")"
 }
 run_step tools/demo.sh

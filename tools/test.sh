@@ -2,7 +2,9 @@
 # Sets everything up, builds, and runs every test: the whole suite in build/,
 # then the tests that need no GPU again under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/, then every fuzz target for a
-# minute in build-fuzz/. Warnings are errors in all three.
+# minute in build-fuzz/ (warnings are errors in all three), then, on Debian
+# 12, where the releases are built, the release packages where a viewer
+# would run them (tools/release-check.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,4 +23,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXORA_FUZZ=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzz_targets -j"$jobs"
 fuzz/run.sh 60 build-fuzz
+
+. tools/lib/debian.sh
+codename=$(debian_codename)
+if [ "$codename" = bookworm ]; then
+  tools/release-check.sh
+else
+  echo "test: the release packages are built and checked on Debian 12 (bookworm); this is $codename, so not here"
+fi
 echo "test: every test passed"

@@ -139,10 +139,10 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     for (const char* file : {"pixora.exe", "SDL3.dll", "README.txt", "file_id.diz", "src/shader/basic.frag.spv"}) {
         EXPECT_TRUE(fs::exists(program / file)) << file;
     }
-    // An exit key of 1.0 at row 16, four seconds in.
+    // "exit" 0 from the start and 1.0 from row 40, ten seconds in.
     {
         std::ofstream exit_track(program / "naytos_exit.track", std::ios::binary | std::ios::trunc);
-        const uint8_t bytes[] = {1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0x80, 0x3F, 0};
+        const uint8_t bytes[] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0x80, 0x3F, 0};
         exit_track.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     testsupport::Xvfb xvfb;
@@ -152,10 +152,11 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     env["SDL_AUDIO_DRIVER"] = "dummy";
     Process demo({"wine", "pixora.exe"}, env, program.string());
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 120s)) << demo.output();
+    // The window comes up before the assets are loaded: the first frames may be a while.
     bool drawn = false;
-    for (int i = 0; i < 20 && !drawn; ++i) {
+    for (int i = 0; i < 300 && !drawn && demo.running(); ++i) {
         drawn = shows_the_demo(xvfb.screenshot());
-        std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(300ms);
     }
     EXPECT_TRUE(drawn) << "the demo drew nothing\n" << demo.output();
     const auto status = demo.wait(120s);
@@ -194,8 +195,12 @@ TEST_F(ReleasePackages, TheVideoIsWhatUploadSitesAskFor)
     std::istringstream lines(frames);
     int index = 0;
     int wrong = 0;
-    for (std::string line; std::getline(lines, line); ++index) {
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            continue; // ffprobe's line for a frame's side data
+        }
         wrong += (line.rfind('1', 0) == 0) != (index % 30 == 0);
+        ++index;
     }
     EXPECT_GT(index, 60) << "frames in the video";
     EXPECT_EQ(wrong, 0) << "frames whose key-frame mark breaks the 30-frame GOP";
