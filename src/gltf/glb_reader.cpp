@@ -1,5 +1,6 @@
 #include "gltf/glb_reader.h"
 
+#include "byte_order.h"
 #include "check.h"
 
 #include <tiny_gltf.h>
@@ -24,11 +25,7 @@ constexpr uint32_t CHUNK_JSON = 0x4E4F534A;
 constexpr size_t GLB_HEADER_SIZE = 12;
 constexpr size_t CHUNK_HEADER_SIZE = 8;
 
-uint32_t le32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-        static_cast<uint32_t>(p[3]) << 24;
-}
+using byte_order::read_le32;
 
 // The importer needs geometry only: images are never decoded, so a broken one cannot hurt.
 bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*)
@@ -335,24 +332,24 @@ const char* glb_layout_problem(std::span<const unsigned char> bytes)
     if (bytes.size() < GLB_HEADER_SIZE) {
         return "shorter than a GLB header";
     }
-    if (le32(bytes.data()) != GLB_MAGIC) {
+    if (read_le32(bytes.data()) != GLB_MAGIC) {
         return "not a GLB file (no glTF magic)";
     }
-    if (le32(bytes.data() + 4) != GLB_VERSION) {
+    if (read_le32(bytes.data() + 4) != GLB_VERSION) {
         return "a GLB version other than 2";
     }
-    if (le32(bytes.data() + 8) != bytes.size()) {
+    if (read_le32(bytes.data() + 8) != bytes.size()) {
         return "a GLB length other than the file size";
     }
     size_t offset = GLB_HEADER_SIZE;
-    if (bytes.size() - offset < CHUNK_HEADER_SIZE || le32(bytes.data() + offset + 4) != CHUNK_JSON) {
+    if (bytes.size() - offset < CHUNK_HEADER_SIZE || read_le32(bytes.data() + offset + 4) != CHUNK_JSON) {
         return "no JSON chunk first";
     }
     while (offset < bytes.size()) {
         if (bytes.size() - offset < CHUNK_HEADER_SIZE) {
             return "a chunk header cut off by the end of the file";
         }
-        const size_t length = le32(bytes.data() + offset);
+        const size_t length = read_le32(bytes.data() + offset);
         if (length > bytes.size() - offset - CHUNK_HEADER_SIZE) {
             return "a chunk that runs past the end of the file";
         }

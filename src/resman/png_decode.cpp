@@ -1,5 +1,7 @@
 #include "resman/png_decode.h"
 
+#include "byte_order.h"
+
 #include <stb_image.h>
 
 #include <cstring>
@@ -10,11 +12,7 @@ namespace {
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t CHUNK_OVERHEAD = 12; // length, type and CRC around the data
 
-uint32_t be32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-        static_cast<uint32_t>(p[3]);
-}
+using byte_order::read_be32;
 
 // Why the chunk layout is unsafe, or nullptr. stb_image allocates what a data
 // chunk claims before it notices the data is missing, so every chunk must fit.
@@ -25,7 +23,7 @@ const char* chunk_problem(std::span<const unsigned char> bytes)
         if (bytes.size() - offset < CHUNK_OVERHEAD) {
             return "a chunk cut off by the end of the file";
         }
-        const size_t length = be32(bytes.data() + offset);
+        const size_t length = read_be32(bytes.data() + offset);
         if (length > bytes.size() - offset - CHUNK_OVERHEAD) {
             return "a chunk longer than the rest of the file";
         }

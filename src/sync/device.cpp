@@ -1,5 +1,6 @@
 #include "sync/device.h"
 
+#include "byte_order.h"
 #include "sync/platform_files.h"
 #include "sync/protocol.h"
 
@@ -50,19 +51,8 @@ size_t append_cut(char* buffer, size_t length, const char* text)
     return length;
 }
 
-uint32_t read_le32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void write_le32(unsigned char* bytes, uint32_t word)
-{
-    bytes[0] = static_cast<unsigned char>(word);
-    bytes[1] = static_cast<unsigned char>(word >> 8);
-    bytes[2] = static_cast<unsigned char>(word >> 16);
-    bytes[3] = static_cast<unsigned char>(word >> 24);
-}
+using byte_order::read_le32;
+using byte_order::write_le32;
 
 constexpr size_t KEY_BYTES = 9;
 // Keys are read and written in batches of this many.

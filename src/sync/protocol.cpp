@@ -1,5 +1,6 @@
 #include "sync/protocol.h"
 
+#include "byte_order.h"
 #include "sync/tcp.h"
 #include "sync/wire_format.h"
 
@@ -29,8 +30,8 @@ bool recv_field(SyncDevice* device, void* buffer, int length)
 
 bool send_be32(SyncDevice* device, uint32_t word)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
-                                    static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+    unsigned char bytes[4];
+    byte_order::write_be32(bytes, word);
     return send_field(device, bytes, sizeof bytes);
 }
 
@@ -40,8 +41,7 @@ bool recv_be32(SyncDevice* device, uint32_t* word)
     if (!recv_field(device, bytes, sizeof bytes)) {
         return false;
     }
-    *word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-        static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+    *word = byte_order::read_be32(bytes);
     return true;
 }
 

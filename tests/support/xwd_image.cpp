@@ -1,5 +1,7 @@
 #include "support/xwd_image.h"
 
+#include "byte_order.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace {
 
 uint32_t be32(const std::vector<uint8_t>& b, size_t at)
 {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return byte_order::read_be32(&b[at]);
 }
 
 uint8_t channel(uint32_t pixel, uint32_t mask)

@@ -1,17 +1,12 @@
 #include "demo_decoder.h"
 
+#include "byte_order.h"
 #include "wire.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-uint32_t be32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-        static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
-}
 
 constexpr size_t HEADER = 5; // command byte and one 32-bit word
 
@@ -56,7 +51,7 @@ void DemoDecoder::decode(std::vector<DemoMessage>& out)
         if (pending_.size() - at < HEADER) {
             break;
         }
-        const uint32_t word = be32(&pending_[at + 1]);
+        const uint32_t word = byte_order::read_be32(&pending_[at + 1]);
         if (command == wire::CURRENT_ROW) {
             out.push_back({DemoMessage::CurrentRow, {}, static_cast<int32_t>(word)});
             at += HEADER;

@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include "byte_order.h"
+
 #include <cstring>
 
 namespace wire {
@@ -8,9 +10,8 @@ namespace {
 
 void append_be32(Bytes& out, uint32_t word)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(word >> shift));
-    }
+    out.resize(out.size() + 4);
+    byte_order::write_be32(&out[out.size() - 4], word);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "wav_writer.h"
 
+#include "byte_order.h"
+
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -19,9 +21,8 @@ public:
 
     void u32(std::uint32_t value)
     {
-        for (int shift = 0; shift < 32; shift += 8) {
-            out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
-        }
+        out.resize(out.size() + 4);
+        byte_order::write_le32(&out[out.size() - 4], value);
     }
 
     std::vector<std::uint8_t> out;
