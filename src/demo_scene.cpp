@@ -56,7 +56,7 @@ DemoScene::DemoScene(Gfx& gfx_, Resman& resman_, std::unique_ptr<SyncTimer>& syn
 
 bool DemoScene::setup()
 {
-    resman.load_texture(DEFAULT_TEXTURE);
+    texture_default = resman.load_texture(DEFAULT_TEXTURE);
     texture_yllatys = resman.load_texture(TEXTURE_FILE);
     music = resman.load_audio(MUSIC_FILE);
     transforms.init();
@@ -210,6 +210,6 @@ void DemoScene::render(double, double, FrameContext& frame)
     }
     const DrawList list = build_draw_list();
     transforms.update_used(frame.command_buffer, list.slots, frame_params_buffer);
-    record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, frame.command_buffer,
+    record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, texture_default, frame.command_buffer,
                       frame.swapchain_texture);
 }

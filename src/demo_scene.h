@@ -54,6 +54,7 @@ public:
     size_t music = 0;
     size_t mesh_cube = 0;
     size_t mesh_plane = 0;
+    size_t texture_default = 0;
     size_t texture_yllatys = 0;
     size_t mesh_terrain = 0;
     size_t mesh_muki = 0;

@@ -4,14 +4,14 @@
 // applies them to its transforms every frame.
 #pragma once
 
+#include "demo_content.h"
 #include "transform.h"
 
 #include <cstdint>
 
 namespace scene_motion {
 
-// Where the door's hinge sits relative to the body's origin.
-inline constexpr glm::vec3 DOOR_HINGE{-0.754321f, -1.00062f, 0.079927f};
+using demo_content::DOOR_HINGE;
 
 // The demo ends when "exit" is exactly 1.0 (a NaN never matches) or Escape was pressed.
 bool exit_requested(float exit, bool escape);

@@ -9,11 +9,10 @@
 #include "resman/resman.h"
 #include "transform_manager.h"
 
-// The texture every draw samples.
-inline constexpr const char* DEFAULT_TEXTURE = "assets/default.png";
-
+// texture: the Resman id of the texture every draw samples.
 void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
-                       const DrawList& list, SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target);
+                       const DrawList& list, size_t texture, SDL_GPUCommandBuffer* command_buffer,
+                       SDL_GPUTexture* color_target);
 
 // Binds the mesh, pushes {slot, 0, 0, 0} for the vertex stage and draws it, indexed when it has indices.
 void draw_mesh(SDL_GPUCommandBuffer* command_buffer, SDL_GPURenderPass* pass, const GpuMesh& mesh, uint32_t slot);

@@ -2,6 +2,7 @@
 
 #include "gfx/spirv.h"
 #include "read_file.h"
+#include "shader_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -30,9 +31,9 @@ void TransformManager::init()
                                      "TransformManager::dirty_buffer");
     used_buffer = gfx.create_buffer(SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ, POOL_SIZE * sizeof(uint32_t),
                                     "TransformManager::used_buffer");
-    update_pipeline = create_compute_pipeline("src/shader/transforms_update.comp.spv", 1, "Transform update pipeline");
+    update_pipeline = create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_COMP, 1, "Transform update pipeline");
     update_used_pipeline =
-        create_compute_pipeline("src/shader/transforms_update_used.comp.spv", 3, "Transform update-used pipeline");
+        create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_USED_COMP, 3, "Transform update-used pipeline");
 }
 
 SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* path, Uint32 readonly_buffers,

@@ -2,6 +2,7 @@
 
 #include "gfx/spirv.h"
 #include "read_file.h"
+#include "shader_programs.h"
 #include "vertex.h"
 
 #include <cstddef>
@@ -81,10 +82,8 @@ SDL_GPUShader* create_shader(SDL_GPUDevice* device, const SDL_GPUShaderCreateInf
 
 SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
 {
-    static const char VERT_PATH[] = "src/shader/basic.vert.spv";
-    static const char FRAG_PATH[] = "src/shader/basic.frag.spv";
-    const std::vector<char> vert_code = read_file(VERT_PATH);
-    const std::vector<char> frag_code = read_file(FRAG_PATH);
+    const std::vector<char> vert_code = read_file(shader_programs::BASIC_VERT);
+    const std::vector<char> frag_code = read_file(shader_programs::BASIC_FRAG);
 
     SDL_GPUShaderCreateInfo vert_info{};
     vert_info.code_size = vert_code.size();
@@ -97,7 +96,7 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
     vert_info.num_storage_buffers = 3;
     vert_info.num_uniform_buffers = 1;
     vert_info.props = 0;
-    SDL_GPUShader* vert_shader = create_shader(device, vert_info, VERT_PATH);
+    SDL_GPUShader* vert_shader = create_shader(device, vert_info, shader_programs::BASIC_VERT);
 
     SDL_GPUShaderCreateInfo frag_info{};
     frag_info.code_size = frag_code.size();
@@ -110,7 +109,7 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
     frag_info.num_storage_buffers = 0;
     frag_info.num_uniform_buffers = 0;
     frag_info.props = 0;
-    SDL_GPUShader* frag_shader = create_shader(device, frag_info, FRAG_PATH);
+    SDL_GPUShader* frag_shader = create_shader(device, frag_info, shader_programs::BASIC_FRAG);
 
     SDL_GPUVertexBufferDescription buffer_description{};
     buffer_description.slot = 0;

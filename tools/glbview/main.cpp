@@ -4,6 +4,7 @@
 //   pixora-glbview [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...
 // A file named without "#mesh" gives a row for each of its meshes. Reads the
 // shader programs from src/shader/ under the working folder (or the installed data).
+#include "demo_content.h"
 #include "draw_list.h"
 #include "frame_params.h"
 #include "gfx/offscreen.h"
@@ -87,7 +88,7 @@ int render(int views, int cell, const std::string& output, const std::vector<Row
         return 1;
     }
     Resman resman(gfx);
-    resman.load_texture(DEFAULT_TEXTURE);
+    const size_t texture = resman.load_texture(demo_content::DEFAULT_TEXTURE);
     TransformManager transforms(gfx);
     transforms.init();
     const uint32_t slot = transforms.alloc();
@@ -123,7 +124,7 @@ int render(int views, int cell, const std::string& output, const std::vector<Row
             SDL_EndGPUCopyPass(copy_pass);
             transforms.update(command_buffer);
             transforms.update_used(command_buffer, list.slots, frame_params_buffer);
-            record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, command_buffer, target.color);
+            record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, texture, command_buffer, target.color);
             const std::vector<uint8_t> pixels = target.finish(command_buffer);
             for (int y = 0; y < cell; ++y) {
                 std::memcpy(&sheet[((r * cell + y) * sheet_width + static_cast<size_t>(v) * cell) * 4],

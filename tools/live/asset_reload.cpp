@@ -18,7 +18,7 @@ AssetReload::AssetReload(Resman& resman) : resman_(resman)
 
 std::vector<std::string> AssetReload::files()
 {
-    std::vector<std::string> paths{DEFAULT_TEXTURE, demo_content::TEXTURE_FILE, demo_content::GREETS_FILE};
+    std::vector<std::string> paths{demo_content::DEFAULT_TEXTURE, demo_content::TEXTURE_FILE, demo_content::GREETS_FILE};
     for (const demo_content::MeshSource& source : demo_content::MESH_SOURCES) {
         if (std::find(paths.begin(), paths.end(), source.file) == paths.end()) {
             paths.emplace_back(source.file);

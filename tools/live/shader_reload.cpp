@@ -1,5 +1,7 @@
 #include "shader_reload.h"
 
+#include "shader_programs.h"
+
 #include <SDL3/SDL_log.h>
 
 #include <cstdio>
@@ -58,7 +60,12 @@ ShaderReload::ShaderReload(Gfx& gfx, std::string glslc) : gfx_(gfx), glslc_(std:
 
 std::vector<std::string> ShaderReload::sources()
 {
-    return {"src/shader/basic.vert", "src/shader/basic.frag"};
+    // The pipeline's programs, by their GLSL sources beside the SPIR-V.
+    std::vector<std::string> sources;
+    for (const std::string spirv : {shader_programs::BASIC_VERT, shader_programs::BASIC_FRAG}) {
+        sources.push_back(spirv.substr(0, spirv.size() - std::string_view(".spv").size()));
+    }
+    return sources;
 }
 
 bool ShaderReload::rebuild(const std::string& source)

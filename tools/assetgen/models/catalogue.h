@@ -4,6 +4,7 @@
 // centred on their origin. Pure functions, called on the generator's one thread.
 #pragma once
 
+#include "demo_content.h"
 #include "models/glb_writer.h"
 #include "models/mesh.h"
 
@@ -15,8 +16,8 @@ namespace catalogue {
 
 // washing_machine.cpp. The door is placed at DOOR_HINGE from the body's origin
 // and turned about z; its ring is centred DOOR_REACH along its own +x axis.
-inline constexpr glm::vec3 DOOR_HINGE{-0.754321f, -1.00062f, 0.079927f};
-inline constexpr float DOOR_REACH = 0.654321f;
+using demo_content::DOOR_HINGE;
+using demo_content::DOOR_REACH;
 Mesh washing_machine_body();
 Mesh washing_machine_door();
 

@@ -1,36 +1,55 @@
 #include "models/models.h"
 
+#include "demo_content.h"
 #include "models/catalogue.h"
 #include "models/glb_writer.h"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace {
+
+using demo_content::MeshSource;
+
+// The file's name in the assets folder, from the content list's path.
+std::string file_name(const char* path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// A GLB file holding the one mesh, under the file and mesh names the demo loads it by.
+GeneratedFile single(const MeshSource& source, Mesh mesh)
+{
+    std::vector<NamedMesh> meshes;
+    meshes.push_back({source.mesh, std::move(mesh)});
+    return {file_name(source.file), glb_bytes(meshes)};
+}
+
+} // namespace
 
 std::vector<GeneratedFile> model_files()
 {
+    using namespace demo_content;
     std::vector<GeneratedFile> files;
-    const auto single = [](const char* name, Mesh mesh) {
-        std::vector<NamedMesh> meshes;
-        meshes.push_back({name, std::move(mesh)});
-        return meshes;
-    };
-    files.push_back({"forestpaths.glb", glb_bytes(single("terrain", catalogue::forest_terrain()))});
-    files.push_back({"lomppa-muki.glb", glb_bytes(single("t\xc3\xb6t", catalogue::coffee_mug()))});
-    files.push_back({"amiga.glb", glb_bytes(single("Sphere", catalogue::boing_ball()))});
-    files.push_back({"floppy.glb", glb_bytes(single("mesh", catalogue::floppy_disk()))});
-    files.push_back({"partykoodaus.glb", glb_bytes(single("mesh", catalogue::laptop()))});
-    files.push_back({"tuoppi.glb", glb_bytes(single("mesh", catalogue::beer_mug()))});
-    files.push_back({"twister.glb", glb_bytes(single("mesh", catalogue::twister()))});
-    files.push_back({"ufo.glb", glb_bytes(single("mesh", catalogue::flying_saucer()))});
-    files.push_back({"kylp.glb", glb_bytes(single("mesh", catalogue::bathroom()))});
-    files.push_back({"lautta.glb", glb_bytes(single("mesh", catalogue::raft()))});
-    files.push_back({"assembly.glb", glb_bytes(single("mesh", catalogue::party_hall()))});
+    files.push_back(single(TERRAIN, catalogue::forest_terrain()));
+    files.push_back(single(MUKI, catalogue::coffee_mug()));
+    files.push_back(single(AMIGA, catalogue::boing_ball()));
+    files.push_back(single(FLOPPY, catalogue::floppy_disk()));
+    files.push_back(single(PARTYKOODAUS, catalogue::laptop()));
+    files.push_back(single(TUOPPI, catalogue::beer_mug()));
+    files.push_back(single(TWISTER, catalogue::twister()));
+    files.push_back(single(UFO, catalogue::flying_saucer()));
+    files.push_back(single(KYLP, catalogue::bathroom()));
+    files.push_back(single(LAUTTA, catalogue::raft()));
+    files.push_back(single(ASSEMBLY, catalogue::party_hall()));
 
     std::vector<NamedMesh> washing_machine;
-    washing_machine.push_back({"pesukone_runko", catalogue::washing_machine_body()});
-    washing_machine.push_back({"pesukone_luukku", catalogue::washing_machine_door()});
-    files.push_back({"pesukone.glb", glb_bytes(washing_machine)});
+    washing_machine.push_back({PESUKONE_RUNKO.mesh, catalogue::washing_machine_body()});
+    washing_machine.push_back({PESUKONE_LUUKKU.mesh, catalogue::washing_machine_door()});
+    files.push_back({file_name(PESUKONE_RUNKO.file), glb_bytes(washing_machine)});
 
-    files.push_back({"greets.glb", glb_bytes(catalogue::greetings())});
+    files.push_back({file_name(GREETS_FILE), glb_bytes(catalogue::greetings())});
     return files;
 }

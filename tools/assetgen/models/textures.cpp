@@ -3,11 +3,14 @@
 // seamlessly since the sampler repeats it), and yllatys.png, a small cheerful
 // picture of a smiling sun over hills under a rainbow.
 #include "models/models.h"
+
+#include "demo_content.h"
 #include "models/noise.h"
 
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -157,5 +160,7 @@ std::vector<uint8_t> surprise_texture()
 
 std::vector<GeneratedFile> texture_files()
 {
-    return {{"default.png", default_texture()}, {"yllatys.png", surprise_texture()}};
+    const auto file_name = [](const char* path) { return std::filesystem::path(path).filename().string(); };
+    return {{file_name(demo_content::DEFAULT_TEXTURE), default_texture()},
+            {file_name(demo_content::TEXTURE_FILE), surprise_texture()}};
 }

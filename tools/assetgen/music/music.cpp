@@ -1,11 +1,14 @@
 #include "music.h"
 
 #include "arrangement.h"
+#include "demo_content.h"
 #include "mastering.h"
 #include "renderer.h"
 #include "structure.h"
 #include "timing.h"
 #include "wav_writer.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -18,5 +21,5 @@ std::vector<GeneratedFile> music_files()
 {
     const Score score = compose_score();
     const std::vector<std::int16_t> samples = master(render_score(score), beats_to_frames(FADE_START_BEATS));
-    return {{"bass_circus.wav", wav_bytes(samples, 2, SAMPLE_RATE)}};
+    return {{std::filesystem::path(demo_content::MUSIC_FILE).filename().string(), wav_bytes(samples, 2, SAMPLE_RATE)}};
 }

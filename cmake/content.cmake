@@ -1,0 +1,63 @@
+# Reads the content list (src/content.cmake) and writes it as the headers the
+# code reads, into the build's generated/ folder; pixora_content is the target
+# that gives them to whoever links it. Sets, for the rest of the build,
+# PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_ASSET_FILES (every file the
+# asset generator writes) and PIXORA_TRACK_FILES (every track file).
+include("${PROJECT_SOURCE_DIR}/src/content.cmake")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/content.cmake")
+
+set(PIXORA_SHADER_SOURCES "${PIXORA_SHADER_PROGRAMS}")
+list(TRANSFORM PIXORA_SHADER_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/${PIXORA_SHADER_FOLDER}/")
+set(PIXORA_TRACK_FILES "${PIXORA_TRACKS}")
+list(TRANSFORM PIXORA_TRACK_FILES PREPEND "${PROJECT_SOURCE_DIR}/${PIXORA_TRACK_BASE}_")
+list(TRANSFORM PIXORA_TRACK_FILES APPEND ".track")
+
+# C++ text for the headers.
+set(shader_lines "")
+foreach(program IN LISTS PIXORA_SHADER_PROGRAMS)
+  string(MAKE_C_IDENTIFIER "${program}" identifier)
+  string(TOUPPER "${identifier}" identifier)
+  string(APPEND shader_lines "inline constexpr const char* ${identifier} = \"${PIXORA_SHADER_FOLDER}/${program}.spv\";\n")
+endforeach()
+
+set(track_enum "")
+set(track_names "")
+foreach(track IN LISTS PIXORA_TRACKS)
+  string(MAKE_C_IDENTIFIER "${track}" identifier)
+  string(TOUPPER "${identifier}" identifier)
+  string(APPEND track_enum "${identifier}, ")
+  string(APPEND track_names "\"${track}\", ")
+endforeach()
+
+set(mesh_lines "")
+set(mesh_names "")
+set(model_files "")
+list(LENGTH PIXORA_MESHES mesh_words)
+math(EXPR last "${mesh_words} - 1")
+foreach(i RANGE 0 ${last} 3)
+  math(EXPR f "${i} + 1")
+  math(EXPR m "${i} + 2")
+  list(GET PIXORA_MESHES ${i} name)
+  list(GET PIXORA_MESHES ${f} file)
+  list(GET PIXORA_MESHES ${m} mesh)
+  string(APPEND mesh_lines "inline constexpr MeshSource ${name}{\"${PIXORA_ASSETS_FOLDER}/${file}\", \"${mesh}\"};\n")
+  string(APPEND mesh_names "${name}, ")
+  list(APPEND model_files "${file}")
+endforeach()
+list(APPEND model_files "${PIXORA_GREETS_FILE}")
+list(REMOVE_DUPLICATES model_files)
+set(model_list "")
+foreach(file IN LISTS model_files)
+  string(APPEND model_list "\"${PIXORA_ASSETS_FOLDER}/${file}\", ")
+endforeach()
+list(JOIN PIXORA_DOOR_HINGE "f, " door_hinge)
+
+set(PIXORA_ASSET_FILES ${model_files} ${PIXORA_DEFAULT_TEXTURE} ${PIXORA_TEXTURE_FILE} ${PIXORA_MUSIC_FILE})
+list(TRANSFORM PIXORA_ASSET_FILES PREPEND "${PROJECT_SOURCE_DIR}/${PIXORA_ASSETS_FOLDER}/")
+
+set(generated "${PROJECT_BINARY_DIR}/generated")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/shader_programs.h.in" "${generated}/shader_programs.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_content.h.in" "${generated}/demo_content.h" @ONLY)
+add_library(pixora_content INTERFACE)
+target_include_directories(pixora_content INTERFACE "${generated}")
+target_link_libraries(pixora_content INTERFACE glm::glm)

@@ -1,0 +1,51 @@
+# What the programs read, written once. The build reads this file itself and
+# writes it out as two headers for the code: shader_programs.h (the engine's
+# shader programs) and demo_content.h (the demo's tracks, assets, meshes and
+# measures), which the demo, the asset generator, the track generator and the
+# tools read. Paths are relative to the working directory the program runs
+# in: the repository root, or a release's folder.
+
+# The engine's SPIR-V programs, built from their GLSL sources beside them.
+set(PIXORA_SHADER_FOLDER src/shader)
+set(PIXORA_SHADER_PROGRAMS basic.vert basic.frag transforms_update.comp transforms_update_used.comp)
+
+# The sync tracks the scene reads every frame, in the order it asks for them,
+# which numbers them for the tracker; each in the file <base>_<track>.track.
+set(PIXORA_TRACKS exit phase shake_intensity uliuli cam.y cam.x luukku_rot)
+set(PIXORA_TRACK_BASE naytos)
+set(PIXORA_ROWS_PER_SECOND 4)
+# The music's metre on the row timeline: 120 BPM at 4 rows a second.
+set(PIXORA_ROWS_PER_BEAT 2)
+set(PIXORA_BEATS_PER_BAR 4)
+# Where the tracker editor listens for the demo.
+set(PIXORA_TRACKER_HOST localhost)
+set(PIXORA_TRACKER_PORT 1338)
+
+# The assets, all written by the asset generator into this folder.
+set(PIXORA_ASSETS_FOLDER assets)
+set(PIXORA_MUSIC_FILE bass_circus.wav)
+# The texture every draw samples, and the picture the scene loads beside it.
+set(PIXORA_DEFAULT_TEXTURE default.png)
+set(PIXORA_TEXTURE_FILE yllatys.png)
+# One mesh a greeting, named by its text.
+set(PIXORA_GREETS_FILE greets.glb)
+# The meshes the scene draws: the code's name, the GLB file, the mesh's name in it.
+set(PIXORA_MESHES
+  TERRAIN forestpaths.glb terrain
+  MUKI lomppa-muki.glb töt
+  AMIGA amiga.glb Sphere
+  FLOPPY floppy.glb mesh
+  PARTYKOODAUS partykoodaus.glb mesh
+  TUOPPI tuoppi.glb mesh
+  TWISTER twister.glb mesh
+  UFO ufo.glb mesh
+  KYLP kylp.glb mesh
+  LAUTTA lautta.glb mesh
+  PESUKONE_RUNKO pesukone.glb pesukone_runko
+  PESUKONE_LUUKKU pesukone.glb pesukone_luukku
+  ASSEMBLY assembly.glb mesh)
+
+# The washing machine's door turns about z at this point of the body; its
+# ring is centred this far along the door's own x axis.
+set(PIXORA_DOOR_HINGE -0.754321 -1.00062 0.079927)
+set(PIXORA_DOOR_REACH 0.654321)
