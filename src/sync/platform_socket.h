@@ -45,6 +45,8 @@ int socket_error(SocketHandle s);
 long socket_send(SocketHandle s, const void* bytes, size_t length);
 // Bytes received, 0 when the peer has closed, -1 on error (or, nonblocking, when none are there).
 long socket_recv(SocketHandle s, void* buffer, size_t length);
+// Sets how many bytes the socket's receive buffer holds (before connecting).
+void socket_set_receive_buffer(SocketHandle s, int bytes);
 // Ends the sending half; the peer then reads the end of the stream.
 void socket_shutdown_write(SocketHandle s);
 // A listener on 127.0.0.1 at the port (0: a free one), whose port goes to *bound.

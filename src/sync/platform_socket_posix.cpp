@@ -123,6 +123,11 @@ long socket_recv(SocketHandle s, void* buffer, size_t length)
     return static_cast<long>(received);
 }
 
+void socket_set_receive_buffer(SocketHandle s, int bytes)
+{
+    setsockopt(descriptor(s), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 void socket_shutdown_write(SocketHandle s)
 {
     shutdown(descriptor(s), SHUT_WR);

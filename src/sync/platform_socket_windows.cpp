@@ -125,6 +125,11 @@ long socket_recv(SocketHandle s, void* buffer, size_t length)
     return received == SOCKET_ERROR ? -1 : received;
 }
 
+void socket_set_receive_buffer(SocketHandle s, int bytes)
+{
+    setsockopt(handle(s), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+}
+
 void socket_shutdown_write(SocketHandle s)
 {
     shutdown(handle(s), SD_SEND);

@@ -7,14 +7,10 @@
 #include "demo_content.h"
 #include "live/program_helpers.h"
 #include "support/tracker_peer.h"
+#include "support/wire_peer.h"
 #include "sync/protocol.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -101,32 +97,20 @@ TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
 // in between go on, and the answer still finds the same connection.
 TEST_F(TrackerLinkTest, WaitsForALateGreetingReplyAcrossFrames)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    const int on = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-
+    WirePeer editor = WirePeer::listening(port);
     std::atomic<bool> answer{false};
     // What the editor reads after its answer: the first track request's command byte.
     auto first_request = std::async(std::launch::async, [&] {
-        const int peer = accept(listener, nullptr, nullptr);
-        char greeting[19];
-        bool ok = peer >= 0 && recv(peer, greeting, sizeof greeting, MSG_WAITALL) == sizeof greeting;
+        bool ok = editor.accept(10s) && editor.receive(19).size() == 19;
         while (ok && !answer) {
             std::this_thread::sleep_for(5ms);
         }
-        char command = -1;
-        ok = ok && send(peer, "hello, demo!", 12, MSG_NOSIGNAL) == 12 && recv(peer, &command, 1, MSG_WAITALL) == 1;
-        if (peer >= 0) {
-            close(peer);
+        if (!ok) {
+            return -1;
         }
-        return ok ? command : -1;
+        editor.send("hello, demo!");
+        const Bytes command = editor.receive(1);
+        return command.size() == 1 ? static_cast<int>(command[0]) : -1;
     });
 
     // While the editor holds its answer back, every frame returns at once, unconnected.
@@ -138,7 +122,6 @@ TEST_F(TrackerLinkTest, WaitsForALateGreetingReplyAcrossFrames)
     answer = true;
     EXPECT_TRUE(frames_until_connected(2s));
     EXPECT_EQ(first_request.get(), 2) << "the track requests follow on the connection that waited";
-    close(listener);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // directories, and stream sockets over loopback.
 #include "sync/platform_files.h"
 #include "sync/platform_socket.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "sync/tcp.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,11 @@
+#include "support/scratch_dir.h"
+#include "support/wire_peer.h"
 #include "sync/device.h"
-#include "sync/fake_tracker.h"
 #include "sync/protocol.h"
-#include "sync/scratch_dir.h"
 #include "sync/tcp.h"
 #include "sync/track_saver.h"
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <cstdlib>
@@ -98,7 +97,7 @@ struct Player {
 class Protocol : public ::testing::Test {
 protected:
     ScratchDir scratch;
-    FakeTracker tracker;
+    WirePeer tracker = WirePeer::listening();
     SyncDevice* device = create_sync_device("naytos");
     Player player;
     PlayerCallbacks callbacks = Player::callbacks();
@@ -140,7 +139,7 @@ TEST(TrackerConnection, GreetsThenRequestsEveryTrackInRegistryOrder)
     ASSERT_EQ(cam->key_count, 2);
     get_track(device, "b");
 
-    FakeTracker tracker;
+    WirePeer tracker = WirePeer::listening();
     int result = -1;
     tracker.serve([&] { result = connect_tracker(device, "localhost", tracker.port()); });
     EXPECT_EQ(result, 0);
@@ -164,7 +163,7 @@ TEST(TrackerConnection, NoTrackerListeningLeavesTheDeviceOnItsFiles)
     write_file("naytos_cam.x.track", EXAMPLE_FILE);
     uint16_t port;
     {
-        const FakeTracker gone;
+        const WirePeer gone = WirePeer::listening();
         port = gone.port();
     }
     SyncDevice* device = create_sync_device("naytos");
@@ -188,7 +187,7 @@ TEST(TrackerConnection, WrongGreetingReplyDropsTheConnectionAndKeepsKeys)
         write_file("naytos_cam.x.track", EXAMPLE_FILE);
         SyncDevice* device = create_sync_device("naytos");
         const SyncTrack* cam = get_track(device, "cam.x");
-        FakeTracker tracker;
+        WirePeer tracker = WirePeer::listening();
         int result = 0;
         tracker.serve([&] { result = connect_tracker(device, "localhost", tracker.port()); }, c.reply, c.close_after);
         EXPECT_EQ(result, -1);
@@ -201,7 +200,7 @@ TEST(TrackerConnection, WrongGreetingReplyDropsTheConnectionAndKeepsKeys)
 
 TEST(TrackerConnection, GreetingThatCannotBeSentDropsTheConnection)
 {
-    FakeTracker tracker;
+    WirePeer tracker = WirePeer::listening();
     SyncDevice* device = create_sync_device("naytos");
     const SocketHandle s = tcp_open("localhost", tracker.port());
     ASSERT_NE(s, TCP_INVALID_SOCKET);
@@ -260,7 +259,7 @@ TEST_F(Protocol, BadMessagesDropTheConnectionWithoutTouchingKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeTracker next;
+        WirePeer next = WirePeer::listening();
         int result = -1;
         next.serve([&] { result = connect_tracker(device, "localhost", next.port()); });
         ASSERT_EQ(result, 0);

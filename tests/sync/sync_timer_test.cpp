@@ -1,7 +1,7 @@
 #include "sync_timer.h"
 
-#include "sync/fake_tracker.h"
-#include "sync/scratch_dir.h"
+#include "support/wire_peer.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ Bytes report(uint8_t row)
 class TimerWithTracker : public ::testing::Test {
 protected:
     ScratchDir scratch;
-    FakeTracker tracker;
+    WirePeer tracker = WirePeer::listening();
     std::unique_ptr<SyncTimer> timer;
 
     void SetUp() override

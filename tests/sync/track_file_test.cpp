@@ -1,5 +1,5 @@
 #include "sync/device.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "choreography.h"
 #include "generated_files.h"
 #include "sync/device.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

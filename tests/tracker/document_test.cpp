@@ -4,7 +4,7 @@
 #include "document.h"
 #include "editor_keys.h"
 #include "generated_files.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

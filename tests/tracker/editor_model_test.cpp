@@ -2,7 +2,7 @@
 // undo history and to the messages the demo is sent.
 #include "editor.h"
 #include "editor_keys.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

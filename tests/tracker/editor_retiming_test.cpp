@@ -3,7 +3,7 @@
 // undo step and reaches the demo as key sets and removals.
 #include "editor.h"
 #include "editor_keys.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

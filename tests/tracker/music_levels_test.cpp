@@ -1,7 +1,7 @@
 // The music beside the rows: each row's loudness against the loudest row, from
 // samples and from a WAV file, and a file that cannot be read named.
 #include "music_levels.h"
-#include "sync/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,17 +6,12 @@
 #include "editor.h"
 #include "editor_keys.h"
 #include "session.h"
+#include "support/scratch_dir.h"
+#include "support/wire_peer.h"
 #include "sync/protocol.h"
-#include "sync/scratch_dir.h"
 #include "tracker_server.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -46,54 +41,8 @@ struct Player {
 };
 const PlayerCallbacks PLAYER = {Player::set_paused, Player::seek_row, Player::query_playing};
 
-// A raw peer for the misbehaving cases: a blocking client socket.
-class RawPeer {
-public:
-    explicit RawPeer(uint16_t port, int receive_buffer = 0)
-    {
-        socket_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (receive_buffer > 0) {
-            setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-        }
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawPeer() { close_connection(); }
-    bool connected() const { return connected_; }
-    void send_bytes(const std::vector<uint8_t>& bytes) { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    void send_text(const std::string& text) { ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL); }
-    // Bytes that arrive within wait; an empty result with *closed set when the editor closed.
-    std::string receive(std::chrono::milliseconds wait, bool* closed = nullptr)
-    {
-        pollfd entry{socket_, POLLIN, 0};
-        if (::poll(&entry, 1, static_cast<int>(wait.count())) <= 0) {
-            return {};
-        }
-        char buffer[4096];
-        const ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
-        if (closed) {
-            *closed = n <= 0;
-        }
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-    void close_connection()
-    {
-        if (socket_ >= 0) {
-            close(socket_);
-            socket_ = -1;
-        }
-    }
-
-private:
-    int socket_ = -1;
-    bool connected_ = false;
-};
-
 class EditorServer : public testing::Test {
-protected:
+public:
     EditorServer()
     {
         std::string error;
@@ -209,9 +158,9 @@ TEST_F(EditorServer, ARestartedDemoGetsTheCurrentKeysAndASecondDemoIsTurnedAway)
 {
     SyncDevice* first = connect_demo({"exit", "cam.x"});
     press_keys(*editor, "Right 7 Enter");
-    RawPeer second(server->port());
+    WirePeer second = WirePeer::connected(server->port());
     bool closed = false;
-    serve_until([&] { return !second.receive(10ms, &closed).empty() || closed; });
+    serve_until([&] { return !second.receive_any(10ms, &closed).empty() || closed; });
     EXPECT_TRUE(closed) << "one demo at a time";
     ASSERT_EQ(demo_frame(first), 0);
     EXPECT_EQ(keys_text(demo_track(first, "cam.x")), "0:7:0");
@@ -227,14 +176,23 @@ TEST_F(EditorServer, ARestartedDemoGetsTheCurrentKeysAndASecondDemoIsTurnedAway)
 
 // A misbehaving peer is dropped with a message, the document stays as it
 // was, and the editor then takes a well-behaved demo.
-class MisbehavingPeer : public EditorServer {
-protected:
+class MisbehavingPeer;
+struct Misbehaviour {
+    const char* what;
+    // Does what the peer does wrong, with the editor serving meanwhile.
+    std::function<void(MisbehavingPeer&)> misbehave;
+    const char* why; // in the editor's message
+    size_t columns;  // the document's afterwards
+};
+
+class MisbehavingPeer : public EditorServer, public testing::WithParamInterface<Misbehaviour> {
+public:
     void SetUp() override
     {
         editor->track_requested("cam.x");
         press_keys(*editor, "3 Enter");
     }
-    void expect_dropped_and_listening_again(const char* why, size_t columns = 1)
+    void expect_dropped_and_listening_again(const char* why, size_t columns)
     {
         ASSERT_TRUE(serve_until([&] { return editor->connection() == Editor::Connection::Gone; }, 10s))
             << "the peer was not dropped";
@@ -246,14 +204,14 @@ protected:
         EXPECT_EQ(keys_text(demo_track(demo, "cam.x")), "0:3:0");
     }
     // Connects and greets like a demo.
-    std::unique_ptr<RawPeer> greeted_peer(int receive_buffer = 0)
+    WirePeer greeted_peer(int receive_buffer = 0)
     {
-        auto peer = std::make_unique<RawPeer>(server->port(), receive_buffer);
-        EXPECT_TRUE(peer->connected());
-        peer->send_text("hello, synctracker!");
+        WirePeer peer = WirePeer::connected(server->port(), receive_buffer);
+        EXPECT_TRUE(peer.is_connected());
+        peer.send("hello, synctracker!");
         std::string reply;
         serve_until([&] {
-            reply += peer->receive(1ms);
+            reply += peer.receive_any(1ms);
             return reply.size() >= 12;
         });
         EXPECT_EQ(reply, "hello, demo!");
@@ -261,66 +219,73 @@ protected:
     }
 };
 
-TEST_F(MisbehavingPeer, AWrongGreetingIsClosed)
+TEST_P(MisbehavingPeer, IsDroppedWithWhyAndTheEditorGoesOn)
 {
-    RawPeer peer(server->port());
-    peer.send_text("hello, tracker!!!!!!");
-    bool closed = false;
-    serve_until([&] {
-        peer.receive(1ms, &closed);
-        return closed;
-    });
-    EXPECT_TRUE(closed);
-    expect_dropped_and_listening_again("did not greet");
+    GetParam().misbehave(*this);
+    expect_dropped_and_listening_again(GetParam().why, GetParam().columns);
 }
 
-TEST_F(MisbehavingPeer, GarbageIsDropped)
-{
-    auto peer = greeted_peer();
-    peer->send_bytes({0x03, 0, 0, 0, 1, 0xEE, 0x00});
-    expect_dropped_and_listening_again("unknown command byte 0xee");
-}
+const Misbehaviour MISBEHAVIOURS[] = {
+    {"WrongGreeting",
+     [](MisbehavingPeer& t) {
+         WirePeer peer = WirePeer::connected(t.server->port());
+         peer.send("hello, tracker!!!!!!");
+         bool closed = false;
+         t.serve_until([&] {
+             peer.receive_any(1ms, &closed);
+             return closed;
+         });
+         EXPECT_TRUE(closed);
+     },
+     "did not greet", 1},
+    {"Garbage",
+     [](MisbehavingPeer& t) {
+         WirePeer peer = t.greeted_peer();
+         peer.send(Bytes{0x03, 0, 0, 0, 1, 0xEE, 0x00});
+         t.serve_until([&] { return t.editor->connection() == Editor::Connection::Gone; }, 10s);
+     },
+     "unknown command byte 0xee", 1},
+    {"GoneInsideAMessage",
+     [](MisbehavingPeer& t) {
+         WirePeer peer = t.greeted_peer();
+         peer.send(Bytes{0x02, 0, 0, 0, 5, 'c', 'a'});
+         t.serve_until([] { return false; }, 100ms);
+     },
+     "went away inside a message", 1},
+    {"SilentInsideAMessage",
+     [](MisbehavingPeer& t) {
+         WirePeer peer = t.greeted_peer();
+         peer.send(Bytes{0x02, 0, 0, 0, 5, 'c', 'a'});
+         t.serve_until([&] { return t.editor->connection() == Editor::Connection::Gone; }, 10s);
+     },
+     "silent inside a message", 1},
+    {"StopsReading",
+     [](MisbehavingPeer& t) {
+         t.editor->track_requested("big");
+         for (int32_t row = 0; row < 2000; ++row) {
+             ASSERT_TRUE(t.document.set_key(1, {row, 1.0f, Hold}));
+         }
+         // Asked for 250 times: 7 MB of keys, more than every socket buffer between the two ends holds.
+         WirePeer peer = t.greeted_peer(4096);
+         Bytes requests;
+         for (int i = 0; i < 250; ++i) {
+             requests.insert(requests.end(), {0x02, 0, 0, 0, 3, 'b', 'i', 'g'});
+         }
+         peer.send(requests);
+         // The editor goes on taking turns while its output waits.
+         int turns = 0;
+         ASSERT_TRUE(t.serve_until(
+             [&] {
+                 ++turns;
+                 return t.editor->connection() == Editor::Connection::Gone;
+             },
+             10s));
+         EXPECT_GT(turns, 10);
+     },
+     "stopped reading", 2},
+};
 
-TEST_F(MisbehavingPeer, APeerThatVanishesInsideAMessageIsDropped)
-{
-    auto peer = greeted_peer();
-    peer->send_bytes({0x02, 0, 0, 0, 5, 'c', 'a'});
-    serve_until([] { return false; }, 100ms);
-    peer->close_connection();
-    expect_dropped_and_listening_again("went away inside a message");
-}
-
-TEST_F(MisbehavingPeer, APeerSilentInsideAMessageIsDropped)
-{
-    auto peer = greeted_peer();
-    peer->send_bytes({0x02, 0, 0, 0, 5, 'c', 'a'});
-    expect_dropped_and_listening_again("silent inside a message");
-}
-
-TEST_F(MisbehavingPeer, APeerThatStopsReadingIsDroppedWhileTheEditorGoesOn)
-{
-    editor->track_requested("big");
-    for (int32_t row = 0; row < 2000; ++row) {
-        ASSERT_TRUE(document.set_key(1, {row, 1.0f, Hold}));
-    }
-    // Asked for 250 times: 7 MB of keys, more than every socket buffer between the two ends holds.
-    auto peer = greeted_peer(4096);
-    std::vector<uint8_t> requests;
-    for (int i = 0; i < 250; ++i) {
-        requests.insert(requests.end(), {0x02, 0, 0, 0, 3, 'b', 'i', 'g'});
-    }
-    peer->send_bytes(requests);
-    // The editor goes on taking turns while its output waits.
-    int turns = 0;
-    ASSERT_TRUE(serve_until(
-        [&] {
-            ++turns;
-            return editor->connection() == Editor::Connection::Gone;
-        },
-        10s));
-    EXPECT_GT(turns, 10);
-    EXPECT_NE(editor->message().find("stopped reading"), std::string::npos) << editor->message();
-    expect_dropped_and_listening_again("", 2);
-}
+INSTANTIATE_TEST_SUITE_P(Peers, MisbehavingPeer, testing::ValuesIn(MISBEHAVIOURS),
+                         [](const testing::TestParamInfo<Misbehaviour>& peer) { return peer.param.what; });
 
 } // namespace
