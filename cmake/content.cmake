@@ -1,6 +1,6 @@
 # Reads the content list (src/content.cmake) and writes it as the headers the
-# code reads, into the build's generated/ folder; pixora_content is the target
-# that gives them to whoever links it. Sets, for the rest of the build,
+# code reads, into the build's generated/ folder: pixora_shader_programs gives
+# the engine its shader_programs.h, pixora_content the demo its demo_content.h. Sets, for the rest of the build,
 # PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_ASSET_FILES (every file the
 # asset generator writes) and PIXORA_TRACK_FILES (every track file).
 include("${PROJECT_SOURCE_DIR}/src/content.cmake")
@@ -55,9 +55,13 @@ list(JOIN PIXORA_DOOR_HINGE "f, " door_hinge)
 set(PIXORA_ASSET_FILES ${model_files} ${PIXORA_DEFAULT_TEXTURE} ${PIXORA_TEXTURE_FILE} ${PIXORA_MUSIC_FILE})
 list(TRANSFORM PIXORA_ASSET_FILES PREPEND "${PROJECT_SOURCE_DIR}/${PIXORA_ASSETS_FOLDER}/")
 
+# Each header in a folder of its own, so the engine, which takes only the
+# shader programs, cannot reach the demo's content by mistake.
 set(generated "${PROJECT_BINARY_DIR}/generated")
-configure_file("${PROJECT_SOURCE_DIR}/cmake/shader_programs.h.in" "${generated}/shader_programs.h" @ONLY)
-configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_content.h.in" "${generated}/demo_content.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/shader_programs.h.in" "${generated}/engine/shader_programs.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_content.h.in" "${generated}/demo/demo_content.h" @ONLY)
+add_library(pixora_shader_programs INTERFACE)
+target_include_directories(pixora_shader_programs INTERFACE "${generated}/engine")
 add_library(pixora_content INTERFACE)
-target_include_directories(pixora_content INTERFACE "${generated}")
+target_include_directories(pixora_content INTERFACE "${generated}/demo")
 target_link_libraries(pixora_content INTERFACE glm::glm)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
 #include <cstdint>
 
@@ -16,3 +17,16 @@ struct FrameParams {
 };
 
 static_assert(sizeof(FrameParams) == 272, "FrameParams is a GPU record");
+
+// The record for a camera and a demo time: view_projection = projection ×
+// view and its inverse, the time rounded to float, the padding zero.
+inline FrameParams frame_params_for(const glm::mat4& view, const glm::mat4& projection, double time)
+{
+    FrameParams params;
+    params.view = view;
+    params.projection = projection;
+    params.view_projection = projection * view;
+    params.inverse_view_projection = glm::inverse(params.view_projection);
+    params.time = static_cast<float>(time);
+    return params;
+}

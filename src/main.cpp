@@ -1,12 +1,15 @@
 // pixora's entry point: brings the platform and the GPU up, builds the demo's
-// objects in their fixed order, runs one frame per loop iteration on the
-// steady clock until the scene raises its quit flag or SIGINT or SIGTERM
-// arrives, then shuts the GPU context down. A platform that does not start is
-// status 1. Everything runs on the main thread.
-#include "demo.h"
+// objects in their fixed order, runs the frame loop on the steady clock into
+// the window's swapchain until the scene raises its quit flag or SIGINT or
+// SIGTERM arrives, then shuts the GPU context down. A platform that does not
+// start is status 1. Everything runs on the main thread.
+#include "demo/demo.h"
 #include "demo_content.h"
+#include "frame_clock.h"
+#include "frame_target.h"
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
+#include "run_loop.h"
 #include "stop_signals.h"
 
 #include <cstdio>
@@ -24,10 +27,14 @@ int run()
     gfx.init_gpu();
     Demo demo(gfx, [] { return create_sync_timer(demo_content::ROWS_PER_SECOND); });
     demo.setup();
+    // The first clock reading comes right after set-up, then the music starts.
+    SteadyClock clock;
+    clock.start();
     demo.start();
-    while (!demo.scene.quit && !stop_signals::requested()) {
-        demo.frame();
-    }
+    SwapchainTarget target(gfx);
+    RunHooks hooks;
+    hooks.stop = stop_signals::requested;
+    run_frames(clock, target, demo, hooks);
     gfx.shutdown();
     return 0;
 }

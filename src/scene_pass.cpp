@@ -1,8 +1,7 @@
 #include "scene_pass.h"
 
 void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
-                       const DrawList& list, size_t texture_id, SDL_GPUCommandBuffer* command_buffer,
-                       SDL_GPUTexture* color_target)
+                       const SceneFrame& frame, SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target)
 {
     SDL_GPUColorTargetInfo color{};
     color.texture = color_target;
@@ -27,11 +26,11 @@ void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transfo
                                       transforms.matrix_mvp_buffer};
     SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 3);
     SDL_GPUTextureSamplerBinding texture{};
-    texture.texture = resman.get_texture(texture_id).texture;
+    texture.texture = resman.get_texture(frame.texture).texture;
     texture.sampler = resman.get_sampler(0);
     SDL_BindGPUFragmentSamplers(pass, 0, &texture, 1);
-    for (size_t i = 0; i < list.slots.size(); ++i) {
-        draw_mesh(command_buffer, pass, *list.mesh_records[i], list.slots[i]);
+    for (size_t i = 0; i < frame.draws.slots.size(); ++i) {
+        draw_mesh(command_buffer, pass, *frame.draws.mesh_records[i], frame.draws.slots[i]);
     }
     SDL_EndGPURenderPass(pass);
 }

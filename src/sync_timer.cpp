@@ -1,6 +1,5 @@
 #include "sync_timer.h"
 
-#include "demo_content.h"
 #include "sync/protocol.h"
 
 #include <cassert>
@@ -66,17 +65,6 @@ float SyncTimer::value(std::string_view name)
 int SyncTimer::save_tracks()
 {
     return save_all_tracks(device);
-}
-
-std::unique_ptr<SyncTimer> create_sync_timer(uint32_t rows_per_second)
-{
-    return create_sync_timer(rows_per_second, demo_content::TRACK_BASE, demo_content::TRACKER_HOST,
-                             demo_content::TRACKER_PORT);
-}
-
-std::unique_ptr<SyncTimer> create_offline_sync_timer()
-{
-    return create_sync_timer(demo_content::ROWS_PER_SECOND, demo_content::TRACK_BASE, nullptr, 0);
 }
 
 std::unique_ptr<SyncTimer> create_sync_timer(uint32_t rows_per_second, const char* base, const char* host,

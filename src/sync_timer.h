@@ -36,10 +36,6 @@ struct SyncTimer {
     int save_tracks();
 };
 
-// The demo's track base and tracker address.
-std::unique_ptr<SyncTimer> create_sync_timer(uint32_t rows_per_second);
-// The demo's rate and track base, playing from the track files alone: no tracker is asked for.
-std::unique_ptr<SyncTimer> create_offline_sync_timer();
 // A playing timer at row 0 whose device has the given base and has made its
 // one connection attempt to host:port; a null host makes no attempt. Null
 // when the device cannot be created (a null base or one starting with '/').

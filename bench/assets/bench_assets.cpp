@@ -2,7 +2,7 @@
 // until the GPU has the data), with a warm file cache. Needs a display for the
 // GPU device: run from the repository root, under xvfb-run on a headless machine.
 #include "cli.h"
-#include "demo.h"
+#include "demo/demo.h"
 #include "gfx/offscreen.h"
 #include "heap_tuning.h"
 #include "log.h"

@@ -57,11 +57,16 @@ std::vector<uint8_t> OffscreenTarget::finish(SDL_GPUCommandBuffer* command_buffe
     const std::optional<bool> blue_first = bgra();
     PIXORA_CHECK(blue_first);
     if (*blue_first) {
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            std::swap(rgba[i], rgba[i + 2]);
-        }
+        blue_first_to_rgba(rgba);
     }
     return rgba;
+}
+
+void OffscreenTarget::blue_first_to_rgba(std::vector<uint8_t>& pixels)
+{
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        std::swap(pixels[i], pixels[i + 2]);
+    }
 }
 
 void OffscreenTarget::record_download(SDL_GPUCommandBuffer* command_buffer) const

@@ -29,6 +29,8 @@ public:
     bool read_pixels(std::vector<uint8_t>& pixels) const;
     // that order: true for blue first (B8G8R8A8), false for R8G8B8A8, nothing for any other format.
     std::optional<bool> bgra() const;
+    // Turns blue-first pixels into RGBA, in place.
+    static void blue_first_to_rgba(std::vector<uint8_t>& pixels);
 
     Gfx& gfx;
     Uint32 width;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,19 +44,74 @@ TEST(CaptureOptions, ReadsEveryOptionAndDefaultsToAVideo)
     EXPECT_EQ(options->video, ""); // stills and a sheet asked for: no video unless named
 }
 
+TEST(CaptureOptions, PartsJoinsAndCounts)
+{
+    const auto part = parse({"--frames", "30:60", "--video", "part.mp4", "--upload"});
+    ASSERT_TRUE(part && part->frames);
+    EXPECT_EQ(part->frames->first, 30u);
+    EXPECT_EQ(part->frames->end, 60u);
+    EXPECT_EQ(part->encoding, VideoEncoding::Upload);
+
+    const auto join = parse({"--join", "a.mp4", "b.mp4", "--video", "whole.mp4"});
+    ASSERT_TRUE(join);
+    ASSERT_EQ(join->join.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(join->join[1]).filename(), "b.mp4");
+
+    const auto count = parse({"--count", "--rate", "30"});
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->count);
+    EXPECT_EQ(count->video, ""); // counting writes nothing
+
+    const auto jobs = parse({"--jobs", "3"});
+    ASSERT_TRUE(jobs);
+    EXPECT_EQ(jobs->jobs, 3u);
+    EXPECT_GE(parse({})->jobs, 1u);
+}
+
 TEST(CaptureOptions, RefusesEveryBadValue)
 {
     const std::vector<std::vector<std::string>> mistakes = {
-        {"--rate", "0"},       {"--rate", "241"},     {"--rate", "60fps"},   {"--size", "961x540"},
-        {"--size", "8x8"},     {"--size", "960"},     {"--size", "2x"},      {"--size", "10000x540"},
-        {"--at", "12"},        {"--at", "-1s"},       {"--at", "nans"},      {"--at", "s"},
-        {"--grid", "21x20"},   {"--grid", "0x5"},     {"--duration", "0"},   {"--duration", "-3"},
-        {"--duration", "1e9"}, {"--duration", "nan"}, {"--duration", "inf"}, {"--video", ""},
-        {"--frames", ""},      {"--video"},           {"--bogus"},           {"stray-argument"},
+        {"--rate", "0"},
+        {"--rate", "241"},
+        {"--rate", "60fps"},
+        {"--size", "961x540"},
+        {"--size", "8x8"},
+        {"--size", "960"},
+        {"--size", "2x"},
+        {"--size", "10000x540"},
+        {"--at", "12"},
+        {"--at", "-1s"},
+        {"--at", "nans"},
+        {"--at", "s"},
+        {"--grid", "21x20"},
+        {"--grid", "0x5"},
+        {"--duration", "0"},
+        {"--duration", "-3"},
+        {"--duration", "1e9"},
+        {"--duration", "nan"},
+        {"--duration", "inf"},
+        {"--video", ""},
+        {"--frames", ""},
+        {"--video"},
+        {"--bogus"},
+        {"stray-argument"},
+        {"--jobs", "0"},
+        {"--jobs", "65"},
+        // A part is a range A:B with A below B, of a named video, and nothing else.
+        {"--frames", "5:5", "--video", "p.mp4"},
+        {"--frames", "7", "--video", "p.mp4"},
+        {"--frames", "-1:30", "--video", "p.mp4"},
+        {"--frames", "0:30"},
+        {"--frames", "0:30", "--video", "p.mp4", "--jobs", "2"},
+        {"--frames", "0:30", "--video", "p.mp4", "--at", "1s"},
+        {"--frames", "0:30", "--video", "p.mp4", "--join", "a.mp4"},
+        {"--join", "a.mp4"},
+        {"--count", "--video", "v.mp4"},
+        {"--count", "--contact-sheet", "s.png"},
     };
     for (const auto& arguments : mistakes) {
         std::string error;
-        EXPECT_FALSE(parse_capture_options(arguments, error)) << arguments[0] << " " << arguments.back();
+        EXPECT_FALSE(parse_capture_options(arguments, error)) << arguments[0] << " ... " << arguments.back();
         EXPECT_FALSE(error.empty());
     }
 }

@@ -94,6 +94,46 @@ std::string probe(const fs::path& video, const std::string& streams, const std::
     return output;
 }
 
+// Every frame of the video decoded to RGB, in order.
+std::vector<RgbImage> decode_frames(const fs::path& video, int width, int height)
+{
+    const fs::path raw = video.string() + ".rgb";
+    run_command(
+        {"ffmpeg", "-v", "error", "-y", "-i", video.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+    const std::vector<uint8_t> bytes = file_bytes(raw);
+    fs::remove(raw);
+    const size_t frame_bytes = static_cast<size_t>(width) * height * 3;
+    std::vector<RgbImage> frames;
+    for (size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {
+        frames.push_back(
+            RgbImage{width, height, std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + frame_bytes)});
+    }
+    return frames;
+}
+
+// The mean difference of two images of one size, in levels per channel, over
+// blocks of 8 x 8 pixels: the encoder's noise averages out, motion does not.
+double mean_difference(const RgbImage& a, const RgbImage& b)
+{
+    double sum = 0.0;
+    int blocks = 0;
+    for (int top = 0; top + 8 <= a.height; top += 8) {
+        for (int left = 0; left + 8 <= a.width; left += 8) {
+            for (int channel = 0; channel < 3; ++channel) {
+                int block = 0;
+                for (int y = top; y < top + 8; ++y) {
+                    for (int x = left; x < left + 8; ++x) {
+                        block += a.pixel(x, y)[channel] - b.pixel(x, y)[channel];
+                    }
+                }
+                sum += std::abs(block) / 64.0;
+            }
+            ++blocks;
+        }
+    }
+    return sum / (3.0 * blocks);
+}
+
 class Capture : public testing::Test {
 protected:
     void SetUp() override
@@ -136,7 +176,7 @@ TEST_F(Capture, StillsMatchTheLiveProgramHeldAtTheSameRows)
     const int rows[] = {40, 170, 290}; // the machine alone, phase 20, phase 40
     ExitStatus status;
     const std::string output = capture({"--size", "960x480", "--at", "40r", "--at", "170r", "--at", "290r", "--at",
-                                        "42.5s", "--frames", (folder_ / "stills").string()},
+                                        "42.5s", "--stills", (folder_ / "stills").string()},
                                        status);
     ASSERT_TRUE(status.exited && status.code == 0) << output;
     std::vector<RgbImage> stills;
@@ -191,6 +231,60 @@ TEST_F(Capture, ShortVideoHasEveryFrameAndTheMusic)
     EXPECT_EQ(probe(video, "v:0", "stream=codec_name,width,height,nb_read_frames"), "h264,320,180,60");
     EXPECT_EQ(probe(video, "a:0", "stream=codec_name"), "aac");
     EXPECT_NEAR(std::atof(probe(video, "", "format=duration").c_str()), 2.0, 0.05);
+}
+
+TEST_F(Capture, PartsRenderedApartJoinIntoTheSameVideo)
+{
+    const std::vector<std::string> common = {"--duration", "2", "--rate", "30", "--size", "320x180"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), common.begin(), common.end());
+        return more;
+    };
+    ExitStatus status;
+    std::string output = capture(with({"--jobs", "1", "--video", (folder_ / "one.mp4").string()}), status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    output = capture(with({"--jobs", "2", "--video", (folder_ / "two.mp4").string()}), status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    EXPECT_NE(output.find("rendering 60 frames in 2 processes"), std::string::npos) << output;
+    // Parts made one at a time, as other machines would, then joined.
+    for (const char* part : {"0:30", "30:60"}) {
+        output = capture(
+            with({"--frames", part, "--upload", "--video", (folder_ / (part + std::string(".mp4"))).string()}), status);
+        ASSERT_TRUE(status.exited && status.code == 0) << output;
+    }
+    output = capture(with({"--upload", "--join", (folder_ / "0:30.mp4").string(), (folder_ / "30:60.mp4").string(),
+                           "--video", (folder_ / "joined.mp4").string()}),
+                     status);
+    ASSERT_TRUE(status.exited && status.code == 0) << output;
+    // A part of the upload encoding must start on a GOP, so the joined video keeps them whole.
+    output = capture(with({"--frames", "10:40", "--upload", "--video", (folder_ / "odd.mp4").string()}), status);
+    EXPECT_EQ(status.code, 2) << output;
+    EXPECT_NE(output.find("starts on a multiple of 30 frames"), std::string::npos) << output;
+
+    const std::vector<RgbImage> one = decode_frames(folder_ / "one.mp4", 320, 180);
+    ASSERT_EQ(one.size(), 60u);
+    for (const char* name : {"two.mp4", "joined.mp4"}) {
+        const fs::path video = folder_ / name;
+        EXPECT_EQ(probe(video, "a:0", "stream=codec_name"), "aac") << name;
+        EXPECT_NEAR(std::atof(probe(video, "", "format=duration").c_str()), 2.0, 0.05) << name;
+        const std::vector<RgbImage> frames = decode_frames(video, 320, 180);
+        ASSERT_EQ(frames.size(), one.size()) << name;
+        // Each frame is the one-process video's frame of the same number, not a neighbour of it.
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const double same = mean_difference(frames[k], one[k]);
+            EXPECT_LT(same, 2.0) << name << " frame " << k;
+            for (const size_t other : {k - 1, k + 1}) {
+                if (other < one.size()) {
+                    EXPECT_LT(same, mean_difference(frames[k], one[other])) << name << " frame " << k;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(probe(folder_ / "joined.mp4", "v:0", "stream=profile"), "High");
+    // The parts' folders went with the parts.
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".parts-"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(Capture, ContactSheetLaysTheDemoOutInAGrid)

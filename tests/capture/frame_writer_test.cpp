@@ -47,7 +47,7 @@ TEST_F(FrameWriterTest, EveryFrameReachesTheEncoderInOrder)
 {
     const std::string ffmpeg = fake_ffmpeg(R"(for last; do :; done; exec cat > "$last")");
     const fs::path output = folder_ / "video.raw";
-    VideoPipe pipe(ffmpeg, output.string(), WIDTH, HEIGHT, 60, 1.0, "music.wav", "bgra", VideoEncoding::Preview);
+    VideoPipe pipe(ffmpeg, output.string(), WIDTH, HEIGHT, 60, "bgra", VideoEncoding::Preview);
     constexpr int FRAMES = 50; // many more than the queue holds
     {
         FrameWriter writer(pipe, 3);
@@ -67,8 +67,8 @@ TEST_F(FrameWriterTest, EveryFrameReachesTheEncoderInOrder)
 
 TEST_F(FrameWriterTest, AnEncoderThatDiesIsReportedNotWaitedFor)
 {
-    VideoPipe pipe(fake_ffmpeg("exit 1"), (folder_ / "video.mp4").string(), WIDTH, HEIGHT, 60, 1.0, "music.wav",
-                   "rgba", VideoEncoding::Preview);
+    VideoPipe pipe(fake_ffmpeg("exit 1"), (folder_ / "video.mp4").string(), WIDTH, HEIGHT, 60, "rgba",
+                   VideoEncoding::Preview);
     FrameWriter writer(pipe, 2);
     // Frames go to a pipe nobody reads: soon a write fails and push says so.
     bool refused = false;

@@ -1,8 +1,8 @@
 // The scene's lists and per-frame motion, without a GPU: the scene is built on
 // a Gfx with no device and a sync timer that never talks to a tracker, and its
 // tracks get their keys directly.
-#include "demo_scene.h"
-#include "scene_motion.h"
+#include "demo/demo_scene.h"
+#include "demo/scene_motion.h"
 #include "sync/device.h"
 #include "sync/track.h"
 
@@ -229,7 +229,7 @@ TEST_F(SceneFrame, CameraComesFromTheTracksAndSurvivesBadFrames)
     const FrameContext degenerate = animate();
     EXPECT_EQ(degenerate.view, frame.view);
     EXPECT_EQ(degenerate.projection, frame.projection);
-    const FrameParams params = scene->frame_params(degenerate, 1.0);
+    const FrameParams params = frame_params_for(degenerate.view, degenerate.projection, 1.0);
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             EXPECT_FALSE(std::isnan(params.inverse_view_projection[c][r]));

@@ -1,7 +1,7 @@
 // The scene's set-up on a real GPU device with the generated assets: the
 // slots come out in their fixed order whatever the assets hold, and every
 // mesh the frames will draw is there.
-#include "demo.h"
+#include "demo/demo.h"
 #include "support/gpu_session.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,10 @@
 #include "cli.h"
 #include "demo_content.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -28,6 +30,25 @@ template <typename Parse>
 CLI::Validator accepts(Parse parse)
 {
     return CLI::Validator([parse](std::string& text) { return parse(text) ? std::string() : "bad value " + text; }, "");
+}
+
+// "A:B", frames A up to B, with A below B.
+std::optional<FrameRange> parse_range(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    FrameRange range{};
+    const char* middle = text.data() + colon;
+    const char* end = text.data() + text.size();
+    const auto [first_end, first_error] = std::from_chars(text.data(), middle, range.first);
+    const auto [last_end, last_error] = std::from_chars(middle + 1, end, range.end);
+    if (first_error != std::errc() || first_end != middle || last_error != std::errc() || last_end != end ||
+        range.first >= range.end) {
+        return std::nullopt;
+    }
+    return range;
 }
 
 // A file or folder name: anything but empty.
@@ -57,15 +78,33 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
             return size && size->width >= 16 && size->height >= 16 && size->width <= 8192 && size->height <= 8192 &&
                 size->width % 2 == 0 && size->height % 2 == 0;
         }));
-    app.add_option("--video", options.video,
-                   std::string("the video, H.264 and AAC in MP4; written to ") + DEFAULT_VIDEO +
-                       " when neither --at nor --contact-sheet is given")
-        ->type_name("FILE")
-        ->check(named())
-        ->transform(cli::caller_path());
+    auto* video = app.add_option("--video", options.video,
+                                 std::string("the video, H.264 and AAC in MP4; written to ") + DEFAULT_VIDEO +
+                                     " when neither --at nor --contact-sheet is given")
+                      ->type_name("FILE")
+                      ->check(named())
+                      ->transform(cli::caller_path());
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    auto* jobs = app.add_option("--jobs", options.jobs,
+                                "worker processes the video's frames are spread over "
+                                "(default: the machine's cores)")
+                     ->check(CLI::Range(1u, 64u));
+    auto* frames = app.add_option_function<std::string>(
+                          "--frames", [&options](const std::string& text) { options.frames = *parse_range(text); },
+                          "render only frames A to B-1 of the video, without the music, as a part for --join")
+                       ->type_name("A:B")
+                       ->check(accepts(parse_range));
+    auto* join = app.add_option("--join", options.join,
+                                "join parts made with --frames, in order, into the --video with the music")
+                     ->type_name("PART")
+                     ->check(named())
+                     ->transform(cli::caller_path());
+    auto* count = app.add_flag("--count", options.count, "print how many frames the video has, and stop");
+    frames->needs(video)->excludes(jobs)->excludes(join);
+    join->needs(video)->excludes(jobs);
+    count->excludes(video)->excludes(frames)->excludes(join)->excludes(jobs);
     app.add_flag_function(
-        "--upload",
-        [&options](int64_t) { options.encoding = VideoEncoding::Upload; },
+        "--upload", [&options](int64_t) { options.encoding = VideoEncoding::Upload; },
         "encode the video as upload sites ask: H.264 High, a closed GOP of 30 frames at 12 Mbit/s, "
         "AAC-LC 48 kHz stereo at 320 kbit/s");
     app.add_option_function<std::vector<std::string>>(
@@ -78,7 +117,7 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
            "write the frame at TIME as PNG: seconds with 's' (12.5s) or a row with 'r' (200r); repeatable")
         ->type_name("TIME")
         ->check(accepts(parse_moment));
-    app.add_option("--frames", options.frames_folder, "folder for the --at frames")
+    app.add_option("--stills", options.stills_folder, "folder for the --at frames")
         ->capture_default_str()
         ->type_name("DIR")
         ->check(named())
@@ -111,13 +150,19 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
             return error == std::errc() && parsed_end == end && std::isfinite(seconds) && seconds > 0.0 &&
                 seconds <= 86400.0;
         }));
+    // A part, a join and a count are videos alone (or no picture at all).
+    for (const char* still : {"--at", "--contact-sheet"}) {
+        frames->excludes(app.get_option(still));
+        join->excludes(app.get_option(still));
+        count->excludes(app.get_option(still));
+    }
     app.footer("Run from the repository root (or through the installed launcher). Needs an X display "
                "(xvfb-run serves) and, for video, ffmpeg.");
 }
 
 void settle_capture_options(CaptureOptions& options)
 {
-    if (options.video.empty() && options.moments.empty() && options.contact_sheet.empty()) {
+    if (options.video.empty() && options.moments.empty() && options.contact_sheet.empty() && !options.count) {
         options.video = DEFAULT_VIDEO;
     }
 }

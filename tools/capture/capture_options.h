@@ -4,6 +4,7 @@
 // for tests. Main thread.
 #pragma once
 
+#include "frame_ranges.h"
 #include "video_pipe.h"
 
 #include <CLI/CLI.hpp>
@@ -22,10 +23,14 @@ struct CaptureOptions {
     uint32_t rate = 60;
     uint32_t width = 1920;
     uint32_t height = 1080;
-    std::string video;                  // empty: no video
+    std::string video; // empty: no video
     VideoEncoding encoding = VideoEncoding::Preview;
+    std::optional<FrameRange> frames;   // --frames: only this part of the video, without the music
+    uint32_t jobs = 1;                  // worker processes the video is spread over
+    std::vector<std::string> join;      // --join: parts to join into the video instead of rendering
+    bool count = false;                 // --count: print the video's frames and stop
     std::vector<CaptureMoment> moments; // --at: single frames as PNG
-    std::string frames_folder = "out";  // where the --at frames go
+    std::string stills_folder = "out";  // where the --at frames go
     std::string contact_sheet;          // empty: none
     uint32_t sheet_columns = 6;
     uint32_t sheet_rows = 5;

@@ -1,35 +1,45 @@
 // pixora-capture: renders the demo offscreen with the live program's own scene,
 // deterministically and without a tracker: the tracks come from the naytos_*.track
-// files in the working directory (the repository root) and the clock steps by
-// exactly 1 / rate per frame. Writes a video with the music muxed in through
-// ffmpeg, PNG stills at chosen moments and a contact sheet. Options in
+// files in the working directory (the repository root) and frame k shows the
+// demo at k / rate seconds. Writes a video with the music muxed in through
+// ffmpeg, PNG stills at chosen moments and a contact sheet. The video's frames
+// are spread over worker processes (copies of this program, each rendering a
+// part with --frames), whose parts are joined without encoding them again;
+// parts rendered elsewhere join the same way (--join). Options in
 // capture_options.cpp; needs an X display for the GPU (xvfb-run serves).
+#include "capture_frames.h"
 #include "capture_options.h"
+#include "child_process.h"
 #include "cli.h"
 #include "contact_sheet.h"
-#include "frame_ring.h"
 #include "frame_writer.h"
 #include "log.h"
 #include "progress.h"
 #include "stage_times.h"
 #include "video_pipe.h"
 
-#include "demo.h"
+#include "demo/demo.h"
+#include "demo/scene_motion.h"
 #include "demo_content.h"
+#include "frame_clock.h"
+#include "frame_target.h"
 #include "gfx/offscreen.h"
 #include "heap_tuning.h"
-#include "scene_motion.h"
+#include "run_loop.h"
 #include "sync_timer.h"
 
 #include <SDL3/SDL_log.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -43,10 +53,15 @@ using demo_content::ROWS_PER_SECOND;
 // to ffmpeg. More gives nothing on a CPU rasteriser and costs a frame of memory each.
 constexpr size_t FRAMES_IN_FLIGHT = 3;
 
-// The frames the capture takes, stepping the timer exactly as the capture will:
-// up to and including the frame whose "exit" value ends the demo (the live
-// program draws that frame too), and none at or past max_seconds when it is set.
-// Nothing when the demo never ends and no limit is set. Leaves the timer at row 0.
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The frames of the video at the rate: up to and including the frame whose
+// "exit" value ends the demo (the live program draws that frame too), and none
+// at or past max_seconds when it is set. Nothing when the demo never ends and
+// no limit is set. Leaves the timer at row 0.
 std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max_seconds)
 {
     const SyncTrack* exit_track = get_track(timer.device, "exit");
@@ -55,11 +70,8 @@ std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max
         exit_track && exit_track->key_count > 0 ? exit_track->keys[exit_track->key_count - 1].row : 0.0;
     std::optional<uint64_t> frames;
     bool may_end = true;
-    timer.row = 0.0;
     for (uint64_t k = 0; !frames; ++k) {
-        if (k > 0) {
-            timer.update(1.0 / rate);
-        }
+        timer.row = CaptureFrames::video_rows(k, k + 1, rate).front();
         if (max_seconds > 0.0 && static_cast<double>(k) / rate >= max_seconds) {
             frames = k;
         } else if (may_end && scene_motion::exit_requested(timer.value("exit"), false)) {
@@ -75,28 +87,6 @@ std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max
     return frames;
 }
 
-// Records the live program's update and render at the timer's row into the
-// colour texture; the command buffer is not yet submitted.
-SDL_GPUCommandBuffer* record_frame(DemoScene& scene, SyncTimer& timer, Gfx& gfx, SDL_GPUTexture* color, double dt)
-{
-    FrameContext frame;
-    frame.command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
-    if (!frame.command_buffer) {
-        throw std::runtime_error(std::string("no GPU command buffer: ") + SDL_GetError());
-    }
-    frame.swapchain_texture = color;
-    const double time = timer.time();
-    scene.update(time, dt, frame);
-    scene.render(time, dt, frame);
-    return frame.command_buffer;
-}
-
-// One frame at the timer's row, rendered and read back; the frame as RGBA.
-std::vector<uint8_t> render_frame(DemoScene& scene, SyncTimer& timer, OffscreenTarget& target, double dt)
-{
-    return target.finish(record_frame(scene, timer, target.gfx, target.color, dt));
-}
-
 // Creates the folder, or the folder the file goes into; false after a message when it cannot.
 bool make_folder(const std::filesystem::path& folder)
 {
@@ -110,9 +100,174 @@ bool make_folder(const std::filesystem::path& folder)
     return true;
 }
 
+// A new folder of its own beside the video for its parts, so no file already
+// there is written over; removed with the parts when the capture ends.
+class PartsFolder {
+public:
+    PartsFolder() = default;
+    PartsFolder(const PartsFolder&) = delete;
+    PartsFolder& operator=(const PartsFolder&) = delete;
+    ~PartsFolder()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+
+    // False after a message when it cannot be made.
+    bool create(const std::string& video)
+    {
+        std::string name = video + ".parts-XXXXXX";
+        if (!mkdtemp(name.data())) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create a folder for the video's parts beside %s: %s",
+                         video.c_str(), std::strerror(errno));
+            return false;
+        }
+        path_ = name;
+        return true;
+    }
+    std::string part(size_t i) const { return (path_ / ("part" + std::to_string(i) + ".mp4")).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 std::string still_path(const CaptureOptions& options, const CaptureMoment& moment)
 {
-    return (std::filesystem::path(options.frames_folder) / ("pixora-" + moment.label + ".png")).string();
+    return (std::filesystem::path(options.stills_folder) / ("pixora-" + moment.label + ".png")).string();
+}
+
+// Everything one process draws: the GPU, the demo, and the frames run through the loop.
+class Renderer {
+public:
+    // The GPU on a hidden window and the demo on it; null, after a message, when there is no display.
+    static std::unique_ptr<Renderer> create(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer)
+    {
+        std::unique_ptr<Renderer> renderer(new Renderer(options));
+        if (!init_offscreen_gfx(renderer->gfx_, options.width, options.height)) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                         "needs an X display for the GPU: run under xvfb-run without one");
+            return nullptr;
+        }
+        // SDL audio is never initialised, so the player gets no device and
+        // nothing plays; the video takes the music from its file.
+        renderer->demo_ = std::make_unique<Demo>(renderer->gfx_, [&] { return std::move(timer); });
+        renderer->demo_->setup();
+        return renderer;
+    }
+    ~Renderer()
+    {
+        ring_.reset();
+        if (gfx_.device) {
+            gfx_.shutdown();
+        }
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Runs the frames at the rows through a ring of `slots`, handing each frame's pixels on.
+    void run(std::vector<double> rows, size_t slots, OffscreenRing::Order order, bool first_of_video,
+             const OffscreenRing::Sink& sink)
+    {
+        ring_ = std::make_unique<OffscreenRing>(gfx_, options_.width, options_.height, slots, order, sink);
+        FixedStep clock(options_.rate, first_of_video);
+        CaptureFrames frames(*demo_, std::move(rows));
+        RunHooks hooks;
+        hooks.after_frame = [&] { record_seconds_ += demo_->record_seconds; };
+        run_frames(clock, *ring_, frames, hooks);
+        ring_->flush();
+    }
+    OffscreenRing& ring() { return *ring_; }
+    double record_seconds() const { return record_seconds_; }
+
+private:
+    explicit Renderer(const CaptureOptions& options) : options_(options) { }
+
+    const CaptureOptions& options_;
+    Gfx gfx_;
+    std::unique_ptr<Demo> demo_;
+    std::unique_ptr<OffscreenRing> ring_;
+    double record_seconds_ = 0.0;
+};
+
+// Renders frames first to end - 1 into a video of the picture alone; prints
+// where the time went. False after a message when ffmpeg did not write it.
+bool render_part(Renderer& renderer, const CaptureOptions& options, const std::string& ffmpeg, FrameRange range,
+                 const std::string& output, Progress& progress, uint64_t& done)
+{
+    enum Stage { RECORD, GPU_WAIT, READ_BACK, WRITE, WRITER_FULL };
+    StageTimes stages(
+        {"record (CPU)", "wait for the GPU", "read-back copy", "write to ffmpeg (thread)", "wait for the writer"});
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<VideoPipe> pipe;
+    std::unique_ptr<FrameWriter> writer;
+    bool fed = true;
+    renderer.run(CaptureFrames::video_rows(range.first, range.end, options.rate), FRAMES_IN_FLIGHT,
+                 OffscreenRing::Order::Texture, range.first == 0, [&](std::vector<uint8_t> pixels) {
+                     if (!pipe) {
+                         pipe = std::make_unique<VideoPipe>(ffmpeg, output, options.width, options.height, options.rate,
+                                                            renderer.ring().bgra() ? "bgra" : "rgba", options.encoding);
+                         writer = std::make_unique<FrameWriter>(*pipe, FRAMES_IN_FLIGHT);
+                     }
+                     fed = fed && writer->push(std::move(pixels));
+                     progress.update(++done);
+                 });
+    fed = writer && writer->finish() && fed;
+    const double seconds = seconds_since(start);
+    stages.add(RECORD, renderer.record_seconds());
+    stages.add(GPU_WAIT, renderer.ring().gpu_wait_seconds());
+    stages.add(READ_BACK, renderer.ring().read_back_seconds());
+    if (writer) {
+        stages.add(WRITE, writer->write_seconds());
+        stages.add(WRITER_FULL, writer->wait_seconds());
+    }
+    const uint64_t frames = range.end - range.first;
+    std::printf("frames %llu to %llu: %.1f s, per frame:\n%s", static_cast<unsigned long long>(range.first),
+                static_cast<unsigned long long>(range.end - 1), seconds, stages.summary(frames, seconds).c_str());
+    if (!pipe || !pipe->finish() || !fed) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", output.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The parts, rendered by copies of this program, one process each, at once.
+bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRange>& ranges,
+                        const std::vector<std::string>& parts)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::unique_ptr<ChildProcess>> workers;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        std::vector<std::string> argv = {self,
+                                         "--size",
+                                         std::to_string(options.width) + "x" + std::to_string(options.height),
+                                         "--rate",
+                                         std::to_string(options.rate),
+                                         "--frames",
+                                         std::to_string(ranges[i].first) + ":" + std::to_string(ranges[i].end),
+                                         "--video",
+                                         parts[i]};
+        if (options.encoding == VideoEncoding::Upload) {
+            argv.emplace_back("--upload");
+        }
+        if (options.max_seconds > 0.0) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.17g", options.max_seconds);
+            argv.insert(argv.end(), {"--duration", seconds});
+        }
+        workers.push_back(std::make_unique<ChildProcess>(argv, false));
+    }
+    bool ok = true;
+    for (size_t i = 0; i < workers.size(); ++i) {
+        if (!workers[i]->wait()) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the process rendering frames %llu to %llu failed",
+                         static_cast<unsigned long long>(ranges[i].first),
+                         static_cast<unsigned long long>(ranges[i].end - 1));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 int run(const CaptureOptions& options)
@@ -128,137 +283,154 @@ int run(const CaptureOptions& options)
             return 1;
         }
     }
-    if (!std::filesystem::is_regular_file(MUSIC_FILE)) {
+    if (video && !options.frames && !std::filesystem::is_regular_file(MUSIC_FILE)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s is missing: %s", MUSIC_FILE, cli::MISSING_DATA_ADVICE);
         return 1;
     }
     if ((video && !make_folder(std::filesystem::path(options.video).parent_path())) ||
-        (!options.moments.empty() && !make_folder(options.frames_folder)) ||
+        (!options.moments.empty() && !make_folder(options.stills_folder)) ||
         (!options.contact_sheet.empty() && !make_folder(std::filesystem::path(options.contact_sheet).parent_path()))) {
         return 1;
     }
 
-    std::unique_ptr<SyncTimer> counting_timer = create_offline_sync_timer();
-    const std::optional<uint64_t> frames = count_frames(*counting_timer, options.rate, options.max_seconds);
-    if (!frames) {
+    std::unique_ptr<SyncTimer> timer = create_offline_sync_timer();
+    const std::optional<uint64_t> counted = count_frames(*timer, options.rate, options.max_seconds);
+    if (!counted) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                      "the \"exit\" track never reaches 1.0, so the demo never ends: the naytos_*.track files are "
                      "missing from the working folder (%s), or give --duration",
                      cli::MISSING_DATA_ADVICE);
         return 1;
     }
-    const double demo_seconds = static_cast<double>(*frames) / options.rate;
-
-    Gfx gfx;
-    if (!init_offscreen_gfx(gfx, options.width, options.height)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs an X display for the GPU: run under xvfb-run without one");
-        return 1;
+    const uint64_t frames = *counted;
+    const double demo_seconds = static_cast<double>(frames) / options.rate;
+    if (options.count) {
+        std::printf("%llu\n", static_cast<unsigned long long>(frames));
+        return 0;
     }
-    // SDL audio is never initialised, so the player gets no device and nothing
-    // plays; the video takes the music from its file.
-    Demo demo(gfx, [&] { return std::move(counting_timer); });
-    demo.setup();
-    std::unique_ptr<SyncTimer>& timer = demo.timer;
-    DemoScene& scene = demo.scene;
-    OffscreenTarget target(gfx, options.width, options.height);
+    if (!options.join.empty()) {
+        if (!join_video(ffmpeg, options.join, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s",
+                         options.video.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", options.video.c_str());
+        return 0;
+    }
+    if (options.frames && options.frames->end > frames) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the video has only %llu frames at %u a second",
+                     static_cast<unsigned long long>(frames), options.rate);
+        return cli::USAGE_ERROR;
+    }
+    if (options.frames && options.encoding == VideoEncoding::Upload && options.frames->first % UPLOAD_GOP_FRAMES != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "a part of the upload encoding starts on a multiple of %llu frames, so the joined video keeps "
+                     "its GOPs whole",
+                     static_cast<unsigned long long>(UPLOAD_GOP_FRAMES));
+        return cli::USAGE_ERROR;
+    }
 
-    const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
-    Progress progress(options.moments.size() + cells + (video ? *frames : 0));
-    uint64_t done = 0;
-    std::vector<std::string> written;
+    // The parts of the video this process renders itself, and those it leaves to workers.
+    std::vector<FrameRange> ranges;
+    std::vector<std::string> parts;
+    PartsFolder parts_folder;
+    if (options.frames) {
+        ranges = {*options.frames};
+        parts = {options.video};
+    } else if (video) {
+        ranges = split_frames(frames, options.jobs);
+        if (!parts_folder.create(options.video)) {
+            return 1;
+        }
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            parts.push_back(parts_folder.part(i));
+        }
+    }
+    const bool apart = ranges.size() > 1;
+    const bool here = !options.moments.empty() || !options.contact_sheet.empty() || (video && !apart);
+
     int result = 0;
+    std::vector<std::string> written;
+    const auto video_start = std::chrono::steady_clock::now();
+    if (apart) {
+        std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(frames), ranges.size());
+        if (!render_parts_apart(options, ranges, parts)) {
+            result = 1;
+        }
+    }
+    if (here) {
+        const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
+        if (!renderer) {
+            return 1;
+        }
+        const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
+        const uint64_t video_frames = video && !apart ? ranges.front().end - ranges.front().first : 0;
+        Progress progress(options.moments.size() + cells + video_frames);
+        uint64_t done = 0;
 
-    // Stills jump straight to their row with no time step: everything drawn is
-    // a function of the row, so they match the video's frames at those moments.
-    for (const CaptureMoment& moment : options.moments) {
-        timer->row = moment.seconds * ROWS_PER_SECOND;
-        const std::vector<uint8_t> pixels = render_frame(scene, *timer, target, 0.0);
-        const std::string path = still_path(options, moment);
-        if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
-                           pixels.data(), static_cast<int>(options.width * 4)) == 0) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                         path.c_str());
-            result = 1;
-        } else {
-            written.push_back(path);
+        // Stills are drawn at their rows: everything drawn is a function of
+        // the row, so they match the video's frames at those moments.
+        std::vector<double> rows;
+        for (const CaptureMoment& moment : options.moments) {
+            rows.push_back(moment.seconds * ROWS_PER_SECOND);
         }
-        progress.update(++done);
-    }
-    if (cells > 0) {
-        ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
-        const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
-        for (uint32_t i = 0; i < cells; ++i) {
-            timer->row = times[i] * ROWS_PER_SECOND;
-            sheet.place(i, render_frame(scene, *timer, target, 0.0), times[i]);
-            progress.update(++done);
-        }
-        if (!sheet.write_png(options.contact_sheet)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                         options.contact_sheet.c_str());
-            result = 1;
-        } else {
-            written.push_back(options.contact_sheet);
-        }
-    }
-    enum Stage { RECORD, GPU_WAIT, READ_BACK, WRITE, WRITER_FULL };
-    StageTimes stages(
-        {"record (CPU)", "wait for the GPU", "read-back copy", "write to ffmpeg (thread)", "wait for the writer"});
-    double video_seconds = 0.0;
-    if (video) {
-        // Frame k shows demo time k / rate, so the picture keeps step with the music from its first sample.
-        timer->row = 0.0;
-        // Frames in flight: frame N is read back while N+1 renders and N-1 goes to ffmpeg.
-        FrameRing ring(gfx, options.width, options.height, FRAMES_IN_FLIGHT);
-        VideoPipe pipe(ffmpeg, options.video, options.width, options.height, options.rate,
-                       static_cast<double>(*frames) / options.rate, MUSIC_FILE, ring.bgra() ? "bgra" : "rgba",
-                       options.encoding);
-        FrameWriter writer(pipe, FRAMES_IN_FLIGHT);
-        bool fed = true;
-        const auto video_start = std::chrono::steady_clock::now();
-        // Takes the oldest frame off the GPU and hands it to the writer.
-        const auto collect = [&](size_t slot) {
-            auto stage_start = std::chrono::steady_clock::now();
-            ring.wait(slot);
-            stages.add(GPU_WAIT, seconds_since(stage_start));
-            stage_start = std::chrono::steady_clock::now();
-            std::vector<uint8_t> pixels = ring.read(slot);
-            stages.add(READ_BACK, seconds_since(stage_start));
-            fed = writer.push(std::move(pixels));
-            progress.update(++done);
-        };
-        for (uint64_t k = 0; k < *frames + ring.size() && fed; ++k) {
-            const size_t slot = k % ring.size();
-            if (ring.pending(slot)) {
-                collect(slot);
+        size_t still = 0;
+        renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
+            const std::string path = still_path(options, options.moments[still++]);
+            if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
+                               rgba.data(), static_cast<int>(options.width * 4)) == 0) {
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                             path.c_str());
+                result = 1;
+            } else {
+                written.push_back(path);
             }
-            if (k >= *frames || !fed) {
-                continue;
+            progress.update(++done);
+        });
+        if (cells > 0) {
+            ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
+            const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
+            std::vector<double> cell_rows;
+            for (const double time : times) {
+                cell_rows.push_back(time * ROWS_PER_SECOND);
             }
-            const double dt = k == 0 ? 0.0 : 1.0 / options.rate;
-            const auto stage_start = std::chrono::steady_clock::now();
-            timer->update(dt);
-            ring.submit(slot, record_frame(scene, *timer, gfx, ring.color(slot), dt));
-            stages.add(RECORD, seconds_since(stage_start));
+            uint32_t cell = 0;
+            renderer->run(cell_rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> pixels) {
+                sheet.place(cell, pixels, times[cell]);
+                ++cell;
+                progress.update(++done);
+            });
+            if (!sheet.write_png(options.contact_sheet)) {
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                             options.contact_sheet.c_str());
+                result = 1;
+            } else {
+                written.push_back(options.contact_sheet);
+            }
         }
-        fed = writer.finish() && fed;
-        stages.add(WRITE, writer.write_seconds());
-        stages.add(WRITER_FULL, writer.wait_seconds());
-        video_seconds = seconds_since(video_start);
-        if (!pipe.finish() || !fed) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", options.video.c_str());
+        if (video && !apart &&
+            !render_part(*renderer, options, ffmpeg, ranges.front(), parts.front(), progress, done)) {
+            result = 1;
+        }
+        progress.finish();
+    }
+    if (video && !options.frames && result == 0) {
+        if (!join_video(ffmpeg, parts, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s",
+                         options.video.c_str());
             result = 1;
         } else {
             written.push_back(options.video);
         }
     }
-    progress.finish();
-    gfx.shutdown();
+    if (options.frames && result == 0) {
+        written.push_back(options.video);
+    }
 
-    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(*frames), options.rate,
+    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(frames), options.rate,
                 demo_seconds);
     if (video) {
-        std::printf("video: %.1f s for %.1f s of demo, per frame:\n%s", video_seconds, demo_seconds,
-                    stages.summary(*frames, video_seconds).c_str());
+        std::printf("video: %.1f s for %.1f s of demo\n", seconds_since(video_start), demo_seconds);
     }
     for (const std::string& path : written) {
         std::printf("wrote %s\n", path.c_str());

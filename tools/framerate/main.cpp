@@ -6,11 +6,14 @@
 // is asked for; the scene plays from its track files, starting at row R
 // (default 180, in the busiest stretch, with every stream object drawn).
 #include "cli.h"
-#include "demo.h"
+#include "demo/demo.h"
+#include "frame_clock.h"
 #include "frame_stats.h"
+#include "frame_target.h"
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
 #include "log.h"
+#include "run_loop.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -33,23 +36,23 @@ double seconds_between(Clock::time_point from, Clock::time_point to)
 }
 
 // Frames that only clear the swapchain: what presenting alone costs here.
-double empty_frames_per_second(Gfx& gfx, long frames)
-{
-    const Clock::time_point start = Clock::now();
-    for (long i = 0; i < frames; ++i) {
-        FrameContext frame = gfx.acquire_frame();
-        if (frame.swapchain_texture) {
-            SDL_GPUColorTargetInfo target{};
-            target.texture = frame.swapchain_texture;
-            target.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
-            target.load_op = SDL_GPU_LOADOP_CLEAR;
-            target.store_op = SDL_GPU_STOREOP_STORE;
-            SDL_EndGPURenderPass(SDL_BeginGPURenderPass(frame.command_buffer, &target, 1, nullptr));
+class EmptyFrames final : public FrameSource {
+public:
+    void advance(double) override { }
+    void record(double, FrameContext& frame) override
+    {
+        if (!frame.swapchain_texture) {
+            return;
         }
-        gfx.submit_frame(frame);
+        SDL_GPUColorTargetInfo target{};
+        target.texture = frame.swapchain_texture;
+        target.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
+        target.load_op = SDL_GPU_LOADOP_CLEAR;
+        target.store_op = SDL_GPU_STOREOP_STORE;
+        SDL_EndGPURenderPass(SDL_BeginGPURenderPass(frame.command_buffer, &target, 1, nullptr));
     }
-    return static_cast<double>(frames) / seconds_between(start, Clock::now());
-}
+    bool finished() const override { return false; }
+};
 
 int run(long frames, long start_row, Clock::time_point process_start)
 {
@@ -66,17 +69,25 @@ int run(long frames, long start_row, Clock::time_point process_start)
     std::vector<double> cpu;
     cpu.reserve(static_cast<size_t>(frames));
     double first_frame = 0.0;
+    SteadyClock clock;
+    clock.start();
     demo.start();
-    const Clock::time_point loop_start = Clock::now();
-    for (long i = 0; i < frames && !demo.scene.quit; ++i) {
-        demo.frame();
+    SwapchainTarget target(gfx);
+    RunHooks hooks;
+    hooks.after_frame = [&] {
         cpu.push_back(demo.record_seconds);
-        if (i == 0) {
+        if (cpu.size() == 1) {
             first_frame = seconds_between(process_start, Clock::now());
         }
-    }
+    };
+    const Clock::time_point loop_start = Clock::now();
+    run_frames(clock, target, demo, hooks, static_cast<uint64_t>(frames));
     const FrameStats stats = summarise(cpu, seconds_between(loop_start, Clock::now()));
-    const double ceiling = empty_frames_per_second(gfx, frames);
+
+    EmptyFrames empty;
+    const Clock::time_point empty_start = Clock::now();
+    run_frames(clock, target, empty, {}, static_cast<uint64_t>(frames));
+    const double ceiling = static_cast<double>(frames) / seconds_between(empty_start, Clock::now());
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

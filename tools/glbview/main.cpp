@@ -6,9 +6,13 @@
 // shader programs from src/shader/ under the working folder (or the installed data).
 #include "demo_content.h"
 #include "draw_list.h"
+#include "frame_clock.h"
 #include "frame_params.h"
+#include "frame_target.h"
 #include "gfx/offscreen.h"
 #include "gltf/gltf_import.h"
+#include "run_loop.h"
+#include "scene_frame.h"
 #include "scene_pass.h"
 #include "transform_manager.h"
 
@@ -78,6 +82,68 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
     return found;
 }
 
+// The turntable as the run loop's source: every row's views in order, each a
+// frame. A row's mesh is loaded as its first view is recorded.
+class TurntableViews final : public FrameSource {
+public:
+    TurntableViews(Gfx& gfx, Resman& resman, TransformManager& transforms, const std::vector<Row>& rows, int views)
+        : gfx_(gfx), resman_(resman), transforms_(transforms), rows_(rows), views_(views)
+    {
+        texture_ = resman.load_texture(demo_content::DEFAULT_TEXTURE);
+        transforms.init();
+        slot_ = transforms.alloc();
+        frame_params_buffer_ =
+            gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ,
+                              sizeof(FrameParams), "FrameParams");
+    }
+
+    void advance(double) override { }
+    void record(double, FrameContext& frame) override
+    {
+        const Row& row = rows_[next_ / views_];
+        const int view = static_cast<int>(next_ % views_);
+        if (view == 0) {
+            mesh_ = gltf_import::load_mesh(row.path, row.mesh, resman_);
+        }
+        SceneFrame shown;
+        shown.texture = texture_;
+        shown.draws.add(resman_, mesh_, slot_);
+        // Starts from the front (-y), slightly to the left and above, then walks around.
+        const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(view) / views_;
+        const float elevation = glm::radians(20.0f);
+        const float distance = row.radius / std::sin(glm::radians(19.0f));
+        const glm::vec3 eye = row.centre +
+            distance *
+                glm::vec3(std::sin(yaw) * std::cos(elevation), -std::cos(yaw) * std::cos(elevation),
+                          std::sin(elevation));
+        shown.view = glm::lookAtRH(eye, row.centre, glm::vec3(0.0f, 0.0f, 1.0f));
+        shown.projection = glm::perspectiveRH_NO(glm::radians(40.0f), 1.0f, distance * 0.05f, distance * 4.0f);
+
+        const FrameParams params = frame_params_for(shown.view, shown.projection, shown.time);
+        SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(frame.command_buffer);
+        gfx_.upload_buffer(copy_pass, BufferData{sizeof(FrameParams), 1, &params}, frame_params_buffer_);
+        SDL_EndGPUCopyPass(copy_pass);
+        transforms_.update(frame.command_buffer);
+        transforms_.update_used(frame.command_buffer, shown.draws.slots, frame_params_buffer_);
+        record_scene_pass(gfx_, resman_, transforms_, frame_params_buffer_, shown, frame.command_buffer,
+                          frame.swapchain_texture);
+        ++next_;
+    }
+    bool finished() const override { return next_ >= rows_.size() * static_cast<size_t>(views_); }
+
+private:
+    Gfx& gfx_;
+    Resman& resman_;
+    TransformManager& transforms_;
+    const std::vector<Row>& rows_;
+    int views_;
+    size_t texture_ = 0;
+    size_t mesh_ = 0;
+    uint32_t slot_ = 0;
+    SDL_GPUBuffer* frame_params_buffer_ = nullptr;
+    size_t next_ = 0;
+};
+
 // Renders every row's views on the GPU into one sheet and writes it as PNG.
 int render(int views, int cell, const std::string& output, const std::vector<Row>& rows)
 {
@@ -87,51 +153,28 @@ int render(int views, int cell, const std::string& output, const std::vector<Row
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs an X display for the GPU: run under xvfb-run without one");
         return 1;
     }
-    Resman resman(gfx);
-    const size_t texture = resman.load_texture(demo_content::DEFAULT_TEXTURE);
-    TransformManager transforms(gfx);
-    transforms.init();
-    const uint32_t slot = transforms.alloc();
-    OffscreenTarget target(gfx, size, size);
-    SDL_GPUBuffer* frame_params_buffer =
-        gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ,
-                          sizeof(FrameParams), "FrameParams");
-
     const size_t sheet_width = static_cast<size_t>(cell) * views;
     std::vector<uint8_t> sheet(sheet_width * cell * rows.size() * 4);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        DrawList list;
-        list.add(resman, gltf_import::load_mesh(row.path, row.mesh, resman), slot);
-        for (int v = 0; v < views; ++v) {
-            // Starts from the front (-y), slightly to the left and above, then walks around.
-            const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(v) / views;
-            const float elevation = glm::radians(20.0f);
-            const float distance = row.radius / std::sin(glm::radians(19.0f));
-            const glm::vec3 eye = row.centre +
-                distance *
-                    glm::vec3(std::sin(yaw) * std::cos(elevation), -std::cos(yaw) * std::cos(elevation),
-                              std::sin(elevation));
-            FrameParams params;
-            params.view = glm::lookAtRH(eye, row.centre, glm::vec3(0.0f, 0.0f, 1.0f));
-            params.projection = glm::perspectiveRH_NO(glm::radians(40.0f), 1.0f, distance * 0.05f, distance * 4.0f);
-            params.view_projection = params.projection * params.view;
-            params.inverse_view_projection = glm::inverse(params.view_projection);
-
-            SDL_GPUCommandBuffer* command_buffer = SDL_AcquireGPUCommandBuffer(gfx.device);
-            SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
-            gfx.upload_buffer(copy_pass, BufferData{sizeof(FrameParams), 1, &params}, frame_params_buffer);
-            SDL_EndGPUCopyPass(copy_pass);
-            transforms.update(command_buffer);
-            transforms.update_used(command_buffer, list.slots, frame_params_buffer);
-            record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, texture, command_buffer, target.color);
-            const std::vector<uint8_t> pixels = target.finish(command_buffer);
+    {
+        Resman resman(gfx);
+        TransformManager transforms(gfx);
+        TurntableViews source(gfx, resman, transforms, rows, views);
+        size_t shown = 0;
+        OffscreenRing ring(gfx, size, size, 2, OffscreenRing::Order::Rgba, [&](std::vector<uint8_t> pixels) {
+            const size_t r = shown / views;
+            const size_t v = shown % views;
             for (int y = 0; y < cell; ++y) {
-                std::memcpy(&sheet[((r * cell + y) * sheet_width + static_cast<size_t>(v) * cell) * 4],
+                std::memcpy(&sheet[((r * cell + y) * sheet_width + v * cell) * 4],
                             &pixels[static_cast<size_t>(y) * cell * 4], static_cast<size_t>(cell) * 4);
             }
-        }
-        std::printf("%s#%s\n", row.path.c_str(), row.mesh.c_str());
+            if (v + 1 == static_cast<size_t>(views)) {
+                std::printf("%s#%s\n", rows[r].path.c_str(), rows[r].mesh.c_str());
+            }
+            ++shown;
+        });
+        FixedStep clock(1);
+        run_frames(clock, ring, source);
+        ring.flush();
     }
     gfx.shutdown();
     if (!stbi_write_png(output.c_str(), static_cast<int>(sheet_width), static_cast<int>(cell * rows.size()), 4,

@@ -11,8 +11,11 @@
 #include "tracker_link.h"
 
 #include "cli.h"
-#include "demo.h"
+#include "demo/demo.h"
+#include "frame_clock.h"
+#include "frame_target.h"
 #include "heap_tuning.h"
+#include "run_loop.h"
 #include "stop_signals.h"
 
 #include <SDL3/SDL_log.h>
@@ -37,18 +40,25 @@ int run(const LiveOptions& options)
     MusicFollower follower(demo.music.stream, demo.resman.get_audio(demo.scene.music));
     HotReload reload(gfx, demo.resman, PIXORA_GLSLC);
 
+    // The wall clock into the window, as the demo runs; the editor's link and
+    // the file watches before each frame, the loop and the music after the step.
+    SteadyClock clock;
+    clock.start();
     demo.start();
-    while (!demo.scene.quit && !stop_signals::requested() && !close_requested()) {
+    SwapchainTarget target(gfx);
+    RunHooks hooks;
+    hooks.stop = [] { return stop_signals::requested() || close_requested(); };
+    hooks.before_frame = [&] {
         link.update(*timer.device);
         reload.check(timer);
-        const double dt = demo.tick();
-        timer.update(dt);
+    };
+    hooks.after_advance = [&](double) {
         if (options.loop && timer.row >= options.loop->to) {
             timer.row = options.loop->from;
         }
         follower.follow(timer);
-        demo.draw(dt);
-    }
+    };
+    run_frames(clock, target, demo, hooks);
     gfx.shutdown();
     return 0;
 }

@@ -1,26 +1,26 @@
 // The demo's running objects, built in their one fixed order on a Gfx that is
 // already up (window or offscreen): the resource manager, the sync timer, the
 // music player, the input poll and the scene. Owns all of them; the Gfx stays
-// the caller's, who shuts it down before this is destroyed. Also the frame
-// step every program shares: the steady clock's dt, the timer's advance, then
-// acquire, update, render and submit. Main thread only.
+// the caller's, who shuts it down before this is destroyed. As the run loop's
+// source of frames (run_loop.h) it advances the timer by each frame's step
+// and records the scene's update and render at the timer's time. Main thread
+// only.
 #pragma once
 
-#include "demo_scene.h"
+#include "demo/demo_scene.h"
+#include "demo/demo_timer.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
+#include "run_loop.h"
 #include "sync_timer.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
-class Demo {
+class Demo : public FrameSource {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // Constructs resman, then the timer through make_timer, then the music
     // player, the input and the scene; nothing is loaded yet.
     Demo(Gfx& gfx, const std::function<std::unique_ptr<SyncTimer>()>& make_timer);
@@ -29,15 +29,12 @@ public:
 
     // Loads every asset.
     void setup();
-    // Takes the first clock reading, then starts the music.
+    // Starts the music.
     void start();
 
-    // The real time since the previous call (or since start), in seconds.
-    double tick();
-    // Draws one frame at the timer's time: acquire, update, render, submit.
-    void draw(double dt);
-    // One whole frame: tick, advance the timer by dt, draw.
-    void frame();
+    void advance(double dt) override;
+    void record(double dt, FrameContext& frame) override;
+    bool finished() const override { return scene.quit; }
 
     Gfx& gfx;
     Resman resman;
@@ -45,9 +42,6 @@ public:
     MusicPlayer music;
     Input input;
     DemoScene scene;
-    // CPU time of the last draw's update and render, in seconds.
+    // CPU time of the last record's update and render, in seconds.
     double record_seconds = 0.0;
-
-private:
-    Clock::time_point last;
 };

@@ -1,13 +1,11 @@
-#include "demo_scene.h"
+#include "demo/demo_scene.h"
 
 #include "builtindata.h"
 #include "check.h"
+#include "demo/scene_motion.h"
 #include "demo_content.h"
 #include "gltf/gltf_import.h"
-#include "scene_motion.h"
 #include "scene_pass.h"
-
-#include <glm/matrix.hpp>
 
 std::vector<SceneObject> objects_phase20;
 std::vector<SceneObject> objects_phase40;
@@ -122,7 +120,7 @@ void DemoScene::update(double time, double dt, FrameContext& frame)
         return;
     }
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(frame.command_buffer);
-    const FrameParams params = frame_params(frame, time);
+    const FrameParams params = frame_params_for(view, projection, time);
     gfx.upload_buffer(copy_pass, BufferData{sizeof(FrameParams), 1, &params}, frame_params_buffer);
     SDL_EndGPUCopyPass(copy_pass);
     transforms.update(frame.command_buffer);
@@ -179,15 +177,9 @@ void DemoScene::animate_phase_objects(double time)
     }
 }
 
-FrameParams DemoScene::frame_params(const FrameContext& frame, double time) const
+SceneFrame DemoScene::describe(double time)
 {
-    FrameParams params;
-    params.view = frame.view;
-    params.projection = frame.projection;
-    params.view_projection = frame.projection * frame.view;
-    params.inverse_view_projection = glm::inverse(params.view_projection);
-    params.time = static_cast<float>(time);
-    return params;
+    return SceneFrame{view, projection, time, texture_default, build_draw_list()};
 }
 
 DrawList DemoScene::build_draw_list()
@@ -202,14 +194,14 @@ DrawList DemoScene::build_draw_list()
     return list;
 }
 
-void DemoScene::render(double, double, FrameContext& frame)
+void DemoScene::render(double time, double, FrameContext& frame)
 {
     // Nothing to draw into: a failed acquisition, or a minimised window.
     if (!frame.command_buffer || !frame.swapchain_texture) {
         return;
     }
-    const DrawList list = build_draw_list();
-    transforms.update_used(frame.command_buffer, list.slots, frame_params_buffer);
-    record_scene_pass(gfx, resman, transforms, frame_params_buffer, list, texture_default, frame.command_buffer,
+    const SceneFrame shown = describe(time);
+    transforms.update_used(frame.command_buffer, shown.draws.slots, frame_params_buffer);
+    record_scene_pass(gfx, resman, transforms, frame_params_buffer, shown, frame.command_buffer,
                       frame.swapchain_texture);
 }

@@ -5,13 +5,14 @@
 // scene's GPU objects end with the GPU device.
 #pragma once
 
+#include "demo/scene_object.h"
 #include "draw_list.h"
 #include "frame_params.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
-#include "scene_object.h"
+#include "scene_frame.h"
 #include "sync_timer.h"
 #include "transform_manager.h"
 
@@ -48,7 +49,8 @@ public:
     void animate_phase_objects(double time);
     // The draws of this frame, in order: the bathroom, the phase objects, the body, the door.
     DrawList build_draw_list();
-    FrameParams frame_params(const FrameContext& frame, double time) const;
+    // What this frame shows, for the renderer: the camera, the time, the texture and the draws.
+    SceneFrame describe(double time);
 
     bool quit = false;
     size_t music = 0;

@@ -1,4 +1,4 @@
-#include "scene_motion.h"
+#include "demo/scene_motion.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
