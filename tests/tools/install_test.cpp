@@ -60,7 +60,7 @@ TEST_F(InstalledTree, HoldsTheProgramsAndTheirData)
 TEST_F(InstalledTree, CaptureWritesIntoTheCallersFolder)
 {
     Process capture({(prefix_ / "bin/pixora-capture").string(), "--size", "64x64", "--duration", "1", "--at", "0.5s",
-                     "--frames", "shots"},
+                     "--stills", "shots"},
                     xvfb_.environment(), caller_.string());
     const ExitStatus status = capture.wait(300s).value_or(ExitStatus{});
     ASSERT_TRUE(status.exited && status.code == 0) << capture.output();
