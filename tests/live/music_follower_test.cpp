@@ -2,6 +2,7 @@
 // a clip whose every frame carries its own number, so the last frame the
 // device wrote says where the music is. After playing, a pause, a seek and a
 // loop jump, the music written stays with the clock.
+#include "music_clock.h"
 #include "music_follower.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ protected:
         SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(stream), &device_spec, &buffer_frames);
         timer = create_sync_timer(4, "no-such-folder-for-follower-test/naytos", nullptr, 0);
         follower = std::make_unique<MusicFollower>(stream, clip);
-        last = Clock::now();
+        clock = std::make_unique<MusicClock>(*follower, *timer);
+        clock->start();
     }
 
     void TearDown() override
@@ -91,8 +93,7 @@ protected:
         Gaps gaps;
         while (Clock::now() - start < length) {
             const auto now = Clock::now();
-            timer->update(std::chrono::duration<double>(now - last).count());
-            last = now;
+            timer->update(clock->step());
             if (loop_to > 0 && timer->row >= loop_to) {
                 timer->row = loop_from;
                 jumped = now;
@@ -130,7 +131,7 @@ protected:
     int buffer_frames = 0;
     std::unique_ptr<SyncTimer> timer;
     std::unique_ptr<MusicFollower> follower;
-    Clock::time_point last;
+    std::unique_ptr<MusicClock> clock;
     double loop_from = 0.0;
     double loop_to = 0.0;
 };

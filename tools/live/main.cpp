@@ -7,12 +7,12 @@
 #include "hot_reload.h"
 #include "live_options.h"
 #include "live_window.h"
+#include "music_clock.h"
 #include "music_follower.h"
 #include "tracker_link.h"
 
 #include "cli.h"
 #include "demo/demo.h"
-#include "frame_clock.h"
 #include "frame_target.h"
 #include "heap_tuning.h"
 #include "run_loop.h"
@@ -40,9 +40,9 @@ int run(const LiveOptions& options)
     MusicFollower follower(demo.music.stream, demo.resman.get_audio(demo.scene.music));
     HotReload reload(gfx, demo.resman, PIXORA_GLSLC);
 
-    // The wall clock into the window, as the demo runs; the editor's link and
-    // the file watches before each frame, the loop and the music after the step.
-    SteadyClock clock;
+    // The music's clock into the window; the editor's link and the file
+    // watches before each frame, the loop and the music after the step.
+    MusicClock clock(follower, timer);
     clock.start();
     demo.start();
     SwapchainTarget target(gfx);

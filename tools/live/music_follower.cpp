@@ -51,9 +51,30 @@ void MusicFollower::top_up()
     queued_ += bytes;
 }
 
-void MusicFollower::follow(SyncTimer& timer)
+// Before the music or past its end there is nothing to follow; the clock keeps its own pace.
+bool MusicFollower::in_clip(double seconds) const
 {
-    if (!stream_ || !clip_.data || clip_.spec.freq <= 0) {
+    return seconds >= 0.0 && seconds * clip_.spec.freq < static_cast<double>(clip_.length / frame_bytes_);
+}
+
+double MusicFollower::pull(const SyncTimer& timer) const
+{
+    if (!usable() || !timer.playing || !synced_ || held_) {
+        return 0.0;
+    }
+    const double clock = timer.time();
+    const double music = position();
+    if (!in_clip(clock) || music < 0.0 || std::abs(music - clock) > TOLERANCE) {
+        return 0.0;
+    }
+    // The device takes its data in blocks, so the position moves in steps: the
+    // clock is drawn towards it a little each frame rather than set to it.
+    return (music - clock) * FOLLOW_RATE;
+}
+
+void MusicFollower::follow(const SyncTimer& timer)
+{
+    if (!usable()) {
         return;
     }
     if (!timer.playing) {
@@ -65,17 +86,10 @@ void MusicFollower::follow(SyncTimer& timer)
     }
     const double clock = timer.time();
     const double music = position();
-    // Before the music or past its end there is nothing to follow; the clock keeps its own pace.
-    const bool in_clip = clock >= 0.0 && clock * clip_.spec.freq < static_cast<double>(clip_.length / frame_bytes_);
     const bool resume = held_ || !synced_;
-    if (!synced_ || (in_clip && (music < 0.0 || std::abs(music - clock) > TOLERANCE))) {
+    if (!synced_ || (in_clip(clock) && (music < 0.0 || std::abs(music - clock) > TOLERANCE))) {
         queue_from(clock);
     } else {
-        if (in_clip) {
-            // The device takes its data in blocks, so the position moves in steps: the
-            // clock is drawn towards it a little each frame rather than set to it.
-            timer.row += (music - clock) * FOLLOW_RATE * timer.rows_per_second;
-        }
         top_up();
     }
     if (resume) {

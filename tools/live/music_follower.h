@@ -1,10 +1,11 @@
 // Keeps the music with the demo clock in the live build. While the clock is
-// held the music is held; while it plays, the clock is drawn towards the audio
-// device's position, and a gap of more than TOLERANCE (a seek, a loop, a slow device)
-// moves the music to the clock's time instead. The stream is kept about AHEAD
-// seconds ahead; the position is the clip offset last moved to plus the bytes
-// the stream has handed to the device since. Uses the
-// music player's stream and the clip; owns neither. Main thread.
+// held the music is held; while it plays, a gap of more than TOLERANCE (a
+// seek, a loop, a slow device) moves the music to the clock's time, and a
+// smaller one is the pull that draws the clock towards the audio device's
+// position (music_clock.h adds it to each frame's step). The stream is kept
+// about AHEAD seconds ahead; the position is the clip offset last moved to
+// plus the bytes the stream has handed to the device since. Uses the music
+// player's stream and the clip; owns neither. Main thread.
 #pragma once
 
 #include "resman/gpu_records.h"
@@ -23,13 +24,17 @@ public:
 
     MusicFollower(SDL_AudioStream* stream, const AudioClip& clip);
 
-    // After the timer's update each frame: holds, resumes or moves the music,
-    // or sets the timer's row to where the music is.
-    void follow(SyncTimer& timer);
+    // Seconds to add to the clock's next step to draw it towards the music:
+    // a share of the gap while both play and the gap is within TOLERANCE, else 0.
+    double pull(const SyncTimer& timer) const;
+    // After the timer's update each frame: holds, resumes or moves the music.
+    void follow(const SyncTimer& timer);
     // Seconds into the clip the stream has taken data up to; negative when nothing is queued.
     double position() const;
 
 private:
+    bool usable() const { return stream_ && clip_.data && clip_.spec.freq > 0; }
+    bool in_clip(double seconds) const;
     void queue_from(double seconds);
     // Puts more of the clip into the stream while it holds less than AHEAD.
     void top_up();
