@@ -1,5 +1,9 @@
 #include "heap_tuning.h"
 
+// Any C library header names the library: without one, __GLIBC__ is not yet
+// defined and the test below would drop the tuning silently.
+#include <cstdlib>
+
 // glibc's allocator gives freed blocks back to the system eagerly; the others
 // are left to their own ways.
 #if defined(__GLIBC__)

@@ -14,6 +14,7 @@
 #include "contact_sheet.h"
 #include "frame_writer.h"
 #include "log.h"
+#include "page_faults.h"
 #include "progress.h"
 #include "stage_times.h"
 #include "video_pipe.h"
@@ -200,6 +201,7 @@ bool render_part(Renderer& renderer, const CaptureOptions& options, const std::s
     StageTimes stages(
         {"record (CPU)", "wait for the GPU", "read-back copy", "write to ffmpeg (thread)", "wait for the writer"});
     const auto start = std::chrono::steady_clock::now();
+    const PageFaults faults_before = page_faults_now();
     std::unique_ptr<VideoPipe> pipe;
     std::unique_ptr<FrameWriter> writer;
     bool fed = true;
@@ -214,6 +216,7 @@ bool render_part(Renderer& renderer, const CaptureOptions& options, const std::s
                      progress.update(++done);
                  });
     fed = writer && writer->finish() && fed;
+    const PageFaults faults_after = page_faults_now();
     const double seconds = seconds_since(start);
     stages.add(RECORD, renderer.record_seconds());
     stages.add(GPU_WAIT, renderer.ring().gpu_wait_seconds());
@@ -223,8 +226,9 @@ bool render_part(Renderer& renderer, const CaptureOptions& options, const std::s
         stages.add(WRITER_FULL, writer->wait_seconds());
     }
     const uint64_t frames = range.end - range.first;
-    std::printf("frames %llu to %llu: %.1f s, per frame:\n%s", static_cast<unsigned long long>(range.first),
-                static_cast<unsigned long long>(range.end - 1), seconds, stages.summary(frames, seconds).c_str());
+    std::printf("frames %llu to %llu: %.1f s, per frame:\n%s  %-22s %s\n", static_cast<unsigned long long>(range.first),
+                static_cast<unsigned long long>(range.end - 1), seconds, stages.summary(frames, seconds).c_str(),
+                "page faults", page_faults_per_frame(faults_before, faults_after, frames).c_str());
     if (!pipe || !pipe->finish() || !fed) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", output.c_str());
         return false;

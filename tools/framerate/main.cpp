@@ -13,6 +13,7 @@
 #include "gfx/gfx.h"
 #include "heap_tuning.h"
 #include "log.h"
+#include "page_faults.h"
 #include "run_loop.h"
 
 #include <SDL3/SDL_log.h>
@@ -81,7 +82,9 @@ int run(long frames, long start_row, Clock::time_point process_start)
         }
     };
     const Clock::time_point loop_start = Clock::now();
+    const PageFaults faults_before = page_faults_now();
     run_frames(clock, target, demo, hooks, static_cast<uint64_t>(frames));
+    const PageFaults faults_after = page_faults_now();
     const FrameStats stats = summarise(cpu, seconds_between(loop_start, Clock::now()));
 
     EmptyFrames empty;
@@ -97,6 +100,7 @@ int run(long frames, long start_row, Clock::time_point process_start)
     std::printf("demo frame rate        %.1f frames/s\n", stats.frames_per_second);
     std::printf("empty frame rate       %.1f frames/s (clear only)\n", ceiling);
     std::printf("update + render CPU    median %.4f ms, 99th percentile %.4f ms\n", stats.median_ms, stats.p99_ms);
+    std::printf("page faults            %s\n", page_faults_per_frame(faults_before, faults_after, cpu.size()).c_str());
     std::printf("peak memory            %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     gfx.shutdown();
     return 0;
