@@ -6,9 +6,10 @@
 # Ratios hold on a noisy machine where single figures do not.
 #   tools/bench-compare.sh REV [--runs N] [--frames N] [--capture-seconds S]
 # The measures: pixora-bench at rows 40, 180 and 300 (frame rate, the CPU's
-# update and render, page faults per frame, and at row 40 the empty frame
-# rate), and pixora-capture over the first seconds at 960x540 in one process
-# (the wait for the GPU and the wall time per frame).
+# update and render, the whole process's CPU time and page faults per frame,
+# and at row 40 the empty frame rate), and pixora-capture over the first
+# seconds at 960x540 in one process (the wait for the GPU and the wall time
+# per frame).
 # REV is built in a scratch worktree under $PIXORA_CACHE/bench-compare/ (kept
 # for the next comparison with the same commit, using the same SDL3 cache);
 # this checkout, uncommitted changes included, in build-bench/. Each build
@@ -87,6 +88,7 @@ measure() {
     awk -v row="$row" '
       /^demo frame rate/ { print "row" row ".frames/s", $4 }
       /^update \+ render CPU/ { print "row" row ".cpu_ms", $6 }
+      /^process CPU/ { print "row" row ".process_cpu_ms", $3 }
       /^page faults/ { sub(",", "", $4); print "row" row ".faults/frame", $4 }
       /^empty frame rate/ && row == 40 { print "empty.frames/s", $4 }' "$out"
   done

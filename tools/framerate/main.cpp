@@ -100,6 +100,8 @@ int run(long frames, long start_row, Clock::time_point process_start)
     std::printf("demo frame rate        %.1f frames/s\n", stats.frames_per_second);
     std::printf("empty frame rate       %.1f frames/s (clear only)\n", ceiling);
     std::printf("update + render CPU    median %.4f ms, 99th percentile %.4f ms\n", stats.median_ms, stats.p99_ms);
+    std::printf("process CPU            %.2f ms per frame, every thread\n",
+                cpu_ms_per_frame(faults_before, faults_after, cpu.size()));
     std::printf("page faults            %s\n", page_faults_per_frame(faults_before, faults_after, cpu.size()).c_str());
     std::printf("peak memory            %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     gfx.shutdown();
