@@ -1,7 +1,8 @@
 # Reads the content list (src/content.cmake) and writes it as the headers the
 # code reads, into the build's generated/ folder: pixora_shader_programs gives
 # the engine its shader_programs.h, pixora_content the demo its demo_content.h. Sets, for the rest of the build,
-# PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_ASSET_FILES (every file the
+# PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_SURFACE_KIND_DEFINES (the
+# surface kinds for the shader compiler), PIXORA_ASSET_FILES (every file the
 # asset generator writes) and PIXORA_TRACK_FILES (every track file).
 include("${PROJECT_SOURCE_DIR}/src/content.cmake")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/content.cmake")
@@ -19,6 +20,19 @@ foreach(program IN LISTS PIXORA_SHADER_PROGRAMS)
   string(TOUPPER "${identifier}" identifier)
   string(APPEND shader_lines "inline constexpr const char* ${identifier} = \"${PIXORA_SHADER_FOLDER}/${program}.spv\";\n")
 endforeach()
+
+# The surface kinds, for the C++ that writes them and, as -D definitions, for the shaders that read them.
+set(surface_kind_names "")
+set(PIXORA_SURFACE_KIND_DEFINES "-DSURFACE_KIND_STEP=${PIXORA_SURFACE_KIND_STEP}.0")
+set(kind 0)
+foreach(name IN LISTS PIXORA_SURFACE_KINDS)
+  string(APPEND surface_kind_names "${name} = ${kind}, ")
+  list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DSURFACE_${name}=${kind}")
+  math(EXPR kind "${kind} + 1")
+endforeach()
+list(GET PIXORA_FACING_TAKEN_IN 0 PIXORA_FACING_GONE)
+list(GET PIXORA_FACING_TAKEN_IN 1 PIXORA_FACING_WHOLE)
+list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DFACING_GONE=${PIXORA_FACING_GONE}" "-DFACING_WHOLE=${PIXORA_FACING_WHOLE}")
 
 set(track_enum "")
 set(track_names "")

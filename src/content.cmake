@@ -5,9 +5,22 @@
 # tools read. Paths are relative to the working directory the program runs
 # in: the repository root, or a release's folder.
 
-# The engine's SPIR-V programs, built from their GLSL sources beside them.
+# The engine's SPIR-V programs, built from their GLSL sources beside them:
+# the program's four, and the filter the capture draws large pictures down with.
 set(PIXORA_SHADER_FOLDER src/shader)
-set(PIXORA_SHADER_PROGRAMS basic.vert basic.frag transforms_update.comp transforms_update_used.comp)
+set(PIXORA_SHADER_PROGRAMS basic.vert basic.frag transforms_update.comp transforms_update_used.comp downsample.comp)
+# How a vertex tells the basic shaders what kind of surface it lies on: its u
+# coordinate carries the kind's number times this step (the texture repeats,
+# so the offset samples the same texels), and every u keeps within half a step
+# of its kind's multiple. The kinds, numbered from 0: LIT, lit by the scene's
+# lights; UNLIT, shown in its own colour (the sky, lamps, far land); FACING,
+# lit, and turned about its object's origin to face the eye, shrinking away as
+# that origin nears the world's, where the scene takes it in (the greetings).
+set(PIXORA_SURFACE_KIND_STEP 1024)
+set(PIXORA_SURFACE_KINDS LIT UNLIT FACING)
+# A FACING surface is whole while its object is this far from the world's
+# origin (the second number) and gone at the first, growing smoothly between.
+set(PIXORA_FACING_TAKEN_IN 0.3 1.5)
 
 # The sync tracks the scene reads every frame, in the order it asks for them,
 # which numbers them for the tracker; each in the file <base>_<track>.track.
@@ -27,8 +40,9 @@ set(PIXORA_MUSIC_FILE bass_circus.wav)
 # The texture every draw samples, and the picture the scene loads beside it.
 set(PIXORA_DEFAULT_TEXTURE default.png)
 set(PIXORA_TEXTURE_FILE yllatys.png)
-# One mesh a greeting, named by its text.
+# One mesh a greeting, named by its text; every greeting's letters are this tall.
 set(PIXORA_GREETS_FILE greets.glb)
+set(PIXORA_GREETING_LETTER_HEIGHT 0.42)
 # The meshes the scene draws: the code's name, the GLB file, the mesh's name in it.
 set(PIXORA_MESHES
   TERRAIN forestpaths.glb terrain

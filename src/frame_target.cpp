@@ -13,11 +13,14 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-OffscreenRing::OffscreenRing(Gfx& gfx, Uint32 width, Uint32 height, size_t slots, Order order, Sink sink)
+OffscreenRing::OffscreenRing(Gfx& gfx, Uint32 width, Uint32 height, size_t slots, Order order, Sink sink, Uint32 factor)
     : gfx_(gfx), order_(order), sink_(std::move(sink)), fences_(slots, nullptr)
 {
+    if (factor > 1) {
+        downsampler_ = std::make_unique<Downsampler>(gfx.device);
+    }
     for (size_t i = 0; i < slots; ++i) {
-        targets_.push_back(std::make_unique<OffscreenTarget>(gfx, width, height));
+        targets_.push_back(std::make_unique<OffscreenTarget>(gfx, width, height, downsampler_.get(), factor));
     }
 }
 

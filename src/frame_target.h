@@ -1,8 +1,8 @@
 // Where the run loop's frames are drawn and what becomes of them: the
 // window's swapchain, presented on submission (Gfx::acquire_frame and
-// submit_frame), or a ring of offscreen colour textures whose pixels are read
-// back to memory and handed, in frame order, to a callback, while later
-// frames render. Main thread.
+// submit_frame), or a ring of offscreen colour textures (drawn large and
+// filtered down, if asked) whose pixels are read back to memory and handed,
+// in frame order, to a callback, while later frames render. Main thread.
 #pragma once
 
 #include "gfx/gfx.h"
@@ -38,7 +38,10 @@ public:
     using Sink = std::function<void(std::vector<uint8_t> pixels)>;
     enum class Order { Rgba, Texture };
 
-    OffscreenRing(Gfx& gfx, Uint32 width, Uint32 height, size_t slots, Order order, Sink sink);
+    // Pictures of width x height; with a factor above 1 each is drawn at factor
+    // times the size and filtered down on the GPU (the depth texture must be
+    // that large).
+    OffscreenRing(Gfx& gfx, Uint32 width, Uint32 height, size_t slots, Order order, Sink sink, Uint32 factor = 1);
     ~OffscreenRing() override;
     OffscreenRing(const OffscreenRing&) = delete;
     OffscreenRing& operator=(const OffscreenRing&) = delete;
@@ -61,6 +64,7 @@ private:
     Gfx& gfx_;
     Order order_;
     Sink sink_;
+    std::unique_ptr<Downsampler> downsampler_; // with a factor above 1
     std::vector<std::unique_ptr<OffscreenTarget>> targets_;
     std::vector<SDL_GPUFence*> fences_;
     size_t next_ = 0;

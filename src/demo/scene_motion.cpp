@@ -113,7 +113,7 @@ void perspective_for(glm::mat4& projection, uint32_t width, uint32_t height)
         return;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    projection = glm::perspectiveRH_NO(1.5707964f, aspect, 0.125f, 1024.0f);
+    projection = glm::perspectiveRH_NO(FIELD_OF_VIEW, aspect, NEAR_PLANE, FAR_PLANE);
 }
 
 } // namespace scene_motion

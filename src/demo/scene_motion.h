@@ -32,6 +32,11 @@ float phase40_jitter(uint32_t i, size_t n);
 // Places one phase object on the spiral along -y and tumbles it.
 void place_phase_object(Transform& t, float progress, float jitter, double time);
 
+// The camera's lens: the vertical field of view in radians and the near and far planes.
+inline constexpr float FIELD_OF_VIEW = 1.5707964f;
+inline constexpr float NEAR_PLANE = 0.125f;
+inline constexpr float FAR_PLANE = 1024.0f;
+
 // The camera: looks from the eye at the origin, +z up. A degenerate eye (at the
 // origin, or straight above or below it) leaves `view` as it was.
 void look_at_origin(glm::mat4& view, const glm::vec3& eye);

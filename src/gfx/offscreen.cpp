@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height)
@@ -25,20 +26,36 @@ bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height)
     return true;
 }
 
-OffscreenTarget::OffscreenTarget(Gfx& gfx_, Uint32 width_, Uint32 height_)
-    : gfx(gfx_), width(width_), height(height_), format(SDL_GetGPUSwapchainTextureFormat(gfx_.device, gfx_.window))
+OffscreenTarget::OffscreenTarget(Gfx& gfx_, Uint32 width_, Uint32 height_, const Downsampler* downsampler_,
+                                 Uint32 factor_)
+    : gfx(gfx_), width(width_), height(height_), factor(downsampler_ ? factor_ : 1), downsampler(downsampler_),
+      format(SDL_GetGPUSwapchainTextureFormat(gfx_.device, gfx_.window))
 {
+    PIXORA_CHECK(factor >= 1);
+    // The filter averages the stored values, which are the picture's own only in a plain (not sRGB) format.
+    if (factor > 1 && format != SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM &&
+        format != SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM) {
+        throw std::runtime_error("the window's colour format cannot be filtered down: draw at the picture's own size");
+    }
     SDL_GPUTextureCreateInfo info{};
     info.type = SDL_GPU_TEXTURETYPE_2D;
     info.format = format;
-    info.usage = SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-    info.width = width;
-    info.height = height;
+    info.usage = SDL_GPU_TEXTUREUSAGE_COLOR_TARGET | (factor > 1 ? SDL_GPU_TEXTUREUSAGE_SAMPLER : 0);
+    info.width = width * factor;
+    info.height = height * factor;
     info.layer_count_or_depth = 1;
     info.num_levels = 1;
     info.sample_count = SDL_GPU_SAMPLECOUNT_1;
     color = SDL_CreateGPUTexture(gfx.device, &info);
     PIXORA_CHECK(color);
+    if (factor > 1) {
+        info.format = Downsampler::SMALL_FORMAT;
+        info.usage = SDL_GPU_TEXTUREUSAGE_COMPUTE_STORAGE_WRITE;
+        info.width = width;
+        info.height = height;
+        filtered = SDL_CreateGPUTexture(gfx.device, &info);
+        PIXORA_CHECK(filtered);
+    }
     const SDL_GPUTransferBufferCreateInfo transfer{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, width * height * 4, 0};
     download = SDL_CreateGPUTransferBuffer(gfx.device, &transfer);
     PIXORA_CHECK(download);
@@ -71,9 +88,12 @@ void OffscreenTarget::blue_first_to_rgba(std::vector<uint8_t>& pixels)
 
 void OffscreenTarget::record_download(SDL_GPUCommandBuffer* command_buffer) const
 {
+    if (filtered) {
+        downsampler->record(command_buffer, color, filtered, width, height, factor);
+    }
     SDL_GPUCopyPass* copy_pass = SDL_BeginGPUCopyPass(command_buffer);
     SDL_GPUTextureRegion source{};
-    source.texture = color;
+    source.texture = filtered ? filtered : color;
     source.w = width;
     source.h = height;
     source.d = 1;
@@ -98,6 +118,9 @@ bool OffscreenTarget::read_pixels(std::vector<uint8_t>& pixels) const
 
 std::optional<bool> OffscreenTarget::bgra() const
 {
+    if (filtered) {
+        return Downsampler::SMALL_FORMAT == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM;
+    }
     if (format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM || format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM_SRGB) {
         return true;
     }

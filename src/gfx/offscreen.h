@@ -1,9 +1,11 @@
 // Rendering without a visible window, for the tools and the tests: Gfx brought
 // up on a hidden window (so the pipeline takes the colour format the live
 // program draws with), and a colour texture of that format whose pixels are
-// read back as RGBA. Main thread.
+// read back as RGBA; drawn, if asked, at a whole multiple of the size and
+// filtered down on the GPU before the read-back. Main thread.
 #pragma once
 
+#include "gfx/downsampler.h"
 #include "gfx/gfx.h"
 
 #include <cstdint>
@@ -16,7 +18,10 @@ bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height);
 
 class OffscreenTarget {
 public:
-    OffscreenTarget(Gfx& gfx, Uint32 width, Uint32 height);
+    // A picture of width x height. With a downsampler and a factor above 1 it
+    // is drawn at factor times the size and filtered down before the read-back;
+    // std::runtime_error when the colour format cannot be filtered so.
+    OffscreenTarget(Gfx& gfx, Uint32 width, Uint32 height, const Downsampler* downsampler = nullptr, Uint32 factor = 1);
 
     // Records the copy of the colour texture into host-visible memory, submits the
     // command buffer, waits for it and returns the pixels as RGBA, top row first.
@@ -33,9 +38,12 @@ public:
     static void blue_first_to_rgba(std::vector<uint8_t>& pixels);
 
     Gfx& gfx;
-    Uint32 width;
+    Uint32 width; // of the picture read back
     Uint32 height;
-    SDL_GPUTextureFormat format;
+    Uint32 factor; // the colour texture is this many times as wide and high
+    const Downsampler* downsampler;
+    SDL_GPUTextureFormat format; // of the colour texture drawn into
     SDL_GPUTexture* color = nullptr;
+    SDL_GPUTexture* filtered = nullptr; // the picture filtered down, with a factor above 1
     SDL_GPUTransferBuffer* download = nullptr;
 };

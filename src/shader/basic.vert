@@ -1,6 +1,17 @@
 #version 450
 // Places each vertex with its object's model-view-projection matrix, found by
-// the slot pushed for the draw, and hands the fragment stage what it lights with.
+// the slot pushed for the draw, and lights it here, once a vertex: a warm key
+// light from above, a cool sky/ground ambient, a soft specular and a rim, so
+// flat-coloured models read as solid shapes. Lighting by the vertex leaves the
+// fragment stage one texture read and a multiply, which is what a CPU
+// rasteriser can afford for every pixel of a world that fills the screen.
+// Lighting is in linear space, with gamma 2 (a square, and a square root at
+// the end) standing in for sRGB, powers taken by multiplication and a soft
+// shoulder instead of hard clipping. A vertex's surface kind comes in the
+// whole part of its u coordinate (SURFACE_KIND_STEP and the kinds are defined
+// by the build): FACING vertices are turned about their object's origin to
+// face the eye, so a greeting reads however its object tumbles; UNLIT ones
+// keep their colour as it is.
 
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec3 in_normal;
@@ -18,22 +29,69 @@ layout(std430, set = 0, binding = 1) readonly buffer ModelMatrices { mat4 matrix
 layout(std430, set = 0, binding = 2) readonly buffer MvpMatrices { mat4 matrix_mvp[]; };
 layout(std140, set = 1, binding = 0) uniform DrawData { uvec4 draw; }; // x: transform slot
 
+// The lit colour in gamma 2, which the fragment stage multiplies by the texture.
 layout(location = 0) out vec3 out_color;
-layout(location = 1) out vec3 out_normal;
-layout(location = 2) out vec2 out_uv;
-layout(location = 3) out vec3 out_world_position;
-layout(location = 4) out vec3 out_eye;
+layout(location = 1) out vec2 out_uv;
+layout(location = 2) flat out int out_kind;
+
+const vec3 KEY_DIRECTION = vec3(0.35, -0.55, 0.76); // towards the light; +z is up
+const vec3 KEY_COLOR = vec3(1.05, 0.97, 0.88);
+const vec3 SKY_COLOR = vec3(0.36, 0.40, 0.50);
+const vec3 GROUND_COLOR = vec3(0.16, 0.13, 0.12);
+const vec3 RIM_COLOR = vec3(0.55, 0.65, 0.85);
 
 void main()
 {
     uint slot = draw.x;
     mat4 model = matrix_model[slot];
-    gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
-    out_color = in_color;
-    // Scale is uniform, so the model matrix's upper 3x3 turns normals correctly.
-    out_normal = mat3(model) * in_normal;
-    out_uv = in_uv;
-    out_world_position = (model * vec4(in_position, 1.0)).xyz;
-    // The view matrix is a rigid motion: the eye is -R^T t.
-    out_eye = -transpose(mat3(frame.view)) * frame.view[3].xyz;
+    int kind = int(floor(in_uv.x / SURFACE_KIND_STEP + 0.5));
+    // The view matrix is a rigid motion: its rotation's transpose turns view space back into the world.
+    mat3 view_to_world = transpose(mat3(frame.view));
+    vec3 eye = -view_to_world * frame.view[3].xyz;
+    vec3 normal;
+    vec3 world_position;
+    if (kind == SURFACE_FACING) {
+        // The mesh's x runs right on the screen, its z up and its -y towards
+        // the eye, at the object's scale; the object's origin stays where its
+        // matrices put it. Near the world's origin, where the scene takes such
+        // objects in (the washing machine), it shrinks away into it.
+        float taken_in = smoothstep(FACING_GONE, FACING_WHOLE, length(model[3].xyz));
+        vec3 offset = vec3(in_position.x, in_position.z, -in_position.y) * (length(model[0].xyz) * taken_in);
+        gl_Position = matrix_mvp[slot] * vec4(0.0, 0.0, 0.0, 1.0) + frame.projection * vec4(offset, 0.0);
+        normal = view_to_world * vec3(in_normal.x, in_normal.z, -in_normal.y);
+        world_position = model[3].xyz + view_to_world * offset;
+    } else {
+        gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
+        // Scale is uniform, so the model matrix's upper 3x3 turns normals correctly.
+        normal = mat3(model) * in_normal;
+        world_position = (model * vec4(in_position, 1.0)).xyz;
+    }
+    out_uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
+    out_kind = kind;
+
+    vec3 base = clamp(in_color, 0.0, 1.0);
+    if (kind == SURFACE_UNLIT) {
+        out_color = base;
+        return;
+    }
+    vec3 to_eye = normalize(eye - world_position);
+    // Meshes without normals (the built-in shapes) are lit as if they faced the eye.
+    normal = dot(normal, normal) < 1e-8 ? to_eye : normalize(normal);
+    // Triangles are drawn from both sides: light the side that faces the eye.
+    if (dot(normal, to_eye) < 0.0) {
+        normal = -normal;
+    }
+    vec3 key = normalize(KEY_DIRECTION);
+    float diffuse = max(dot(normal, key), 0.0);
+    vec3 ambient = mix(GROUND_COLOR, SKY_COLOR, normal.z * 0.5 + 0.5);
+    float highlight = max(dot(normal, normalize(key + to_eye)), 0.0);
+    highlight *= highlight; // ^2
+    highlight *= highlight; // ^4
+    highlight *= highlight; // ^8
+    highlight *= highlight; // ^16
+    highlight *= highlight; // ^32
+    float facing = 1.0 - max(dot(normal, to_eye), 0.0);
+    vec3 color = base * base * (ambient + diffuse * KEY_COLOR) + KEY_COLOR * (highlight * 0.35) +
+                 RIM_COLOR * (facing * facing * facing * 0.25);
+    out_color = sqrt(color / (1.0 + 0.15 * color));
 }

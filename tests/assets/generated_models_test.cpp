@@ -1,6 +1,8 @@
 // The generated models, read through the demo's own importer: every file and
 // mesh the demo asks for is there and sound, at the sizes the scene needs.
+#include "demo_content.h"
 #include "gltf/gltf_import.h"
+#include "shader_programs.h"
 
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
@@ -88,7 +90,8 @@ TEST(GeneratedModels, EveryMeshTheDemoLoadsIsThereAtItsSize)
         {"assets/assembly.glb", "mesh", 0.3f, 0.6f},
         {"assets/pesukone.glb", "pesukone_runko", 1.3f, 1.8f},
         {"assets/pesukone.glb", "pesukone_luukku", 0.8f, 1.4f},
-        {"assets/kylp.glb", "mesh", 4.0f, 8.0f},
+        // The room and the world round it, the sky's dome included, well inside the far plane (1024).
+        {"assets/kylp.glb", "mesh", 400.0f, 2000.0f},
     };
     for (const Case& c : cases) {
         const Extent extent = extent_of(read_named(c.file, c.mesh));
@@ -108,12 +111,15 @@ TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
     EXPECT_NEAR(body.size().z, 1.5f, 0.1f);
     EXPECT_LT(body.min.z, 0.0f);
     EXPECT_GT(body.max.z, 0.0f);
-    // Under the machine the room is only floor, and its top meets the bottom of the body.
-    const Extent under =
-        extent_of(room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f; });
+    // Under the machine the room is only floor (the sky's dome is far above), and its top meets the bottom of the body.
+    const Extent under = extent_of(
+        room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f && p.z < 3.0f; });
     EXPECT_NEAR(under.max.z, body.min.z, 0.02f);
-    // Open towards -y: in front of the machine, past the side walls, nothing stands above the floor.
-    const Extent front = extent_of(room, [](const glm::vec3& p) { return p.y < -1.6f; });
+    // Open towards -y: in front of the machine, past the side walls and up to the room's front edge, nothing
+    // stands above the floor.
+    const Extent front = extent_of(room, [](const glm::vec3& p) {
+        return p.y < -1.6f && p.y >= -2.5f && std::abs(p.x) < 3.0f && std::abs(p.z) < 3.0f;
+    });
     EXPECT_LE(front.max.z, under.max.z + 0.01f);
     // The door, hinged at its origin and placed at the hinge, covers the front when closed.
     const glm::vec3 hinge(-0.754321f, -1.00062f, 0.079927f);
@@ -126,17 +132,28 @@ TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
     EXPECT_LT(hinge.z + door.max.z, body.max.z);
 }
 
-TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshes)
+// The greetings are turned to face the eye by the shaders, and all have letters of one height.
+TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
 {
     const tinygltf::Model model = load("assets/greets.glb");
     EXPECT_GE(model.meshes.size(), 8u);
     EXPECT_LE(model.meshes.size(), 32u);
     std::set<std::string> names;
+    // A glyph is 7 rows of blocks, and lines are 2 rows apart.
+    const float row = demo_content::GREETING_LETTER_HEIGHT / 7.0f;
     for (const tinygltf::Mesh& mesh : model.meshes) {
         EXPECT_TRUE(names.insert(mesh.name).second) << "twice: " << mesh.name;
-        const glm::vec3 size = extent_of(read_checked(model, mesh, "assets/greets.glb")).size();
-        EXPECT_LE(std::max({size.x, size.y, size.z}), 1.6f) << mesh.name;
-        EXPECT_GE(std::max({size.x, size.y, size.z}), 0.3f) << mesh.name;
+        const gltf_import::MeshArrays arrays = read_checked(model, mesh, "assets/greets.glb");
+        const glm::vec3 size = extent_of(arrays).size();
+        // As wide as the stream's spiral leaves room for, and a whole number of lines tall.
+        EXPECT_LE(size.x, 3.0f) << mesh.name;
+        const float lines = (size.z / row + 2.0f) / 9.0f;
+        EXPECT_NEAR(lines, std::round(lines), 1e-3f) << mesh.name;
+        EXPECT_GE(lines, 0.999f) << mesh.name;
+        for (const Vertex& vertex : arrays.vertices) {
+            ASSERT_EQ(std::lround(vertex.uv[0] / SURFACE_KIND_STEP), static_cast<long>(SurfaceKind::FACING))
+                << mesh.name;
+        }
     }
 }
 

@@ -107,6 +107,12 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
         "--upload", [&options](int64_t) { options.encoding = VideoEncoding::Upload; },
         "encode the video as upload sites ask: H.264 High, a closed GOP of 30 frames at 12 Mbit/s, "
         "AAC-LC 48 kHz stereo at 320 kbit/s");
+    app.add_option("--supersample", options.supersample,
+                   "draw each frame N times as wide and high and filter it down on the GPU, for smooth edges "
+                   "(default 1, and " +
+                       std::to_string(UPLOAD_SUPERSAMPLE) + " with --upload)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 4u));
     app.add_option_function<std::vector<std::string>>(
            "--at",
            [&options](const std::vector<std::string>& texts) {
@@ -164,6 +170,9 @@ void settle_capture_options(CaptureOptions& options)
 {
     if (options.video.empty() && options.moments.empty() && options.contact_sheet.empty() && !options.count) {
         options.video = DEFAULT_VIDEO;
+    }
+    if (options.supersample == 0) {
+        options.supersample = options.encoding == VideoEncoding::Upload ? UPLOAD_SUPERSAMPLE : 1;
     }
 }
 

@@ -35,14 +35,22 @@ struct CaptureOptions {
     uint32_t sheet_columns = 6;
     uint32_t sheet_rows = 5;
     double max_seconds = 0.0; // 0: until the "exit" track ends the demo
+    uint32_t supersample = 0; // drawn this many times as wide and high; 0 until settled from --upload
 };
+
+// What the upload encoding draws at unless told otherwise: twice the size,
+// filtered down, smooths the edges for the time it costs (see the README).
+inline constexpr uint32_t UPLOAD_SUPERSAMPLE = 2;
+// The largest picture drawn, in either direction: what any Vulkan device takes.
+inline constexpr uint32_t MAX_DRAWN_SIZE = 16384;
 
 // A video goes to this file when no output at all is named.
 inline constexpr const char* DEFAULT_VIDEO = "out/pixora.mp4";
 
 // Adds every option to the app, each writing into options as it is parsed.
 void add_capture_options(CLI::App& app, CaptureOptions& options);
-// After a parse: the default video when neither a video, a still nor a sheet was asked for.
+// After a parse: the default video when neither a video, a still nor a sheet
+// was asked for, and the supersampling the encoding calls for when none was.
 void settle_capture_options(CaptureOptions& options);
 
 // The arguments (without the program's name) parsed and settled; nothing, with

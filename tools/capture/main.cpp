@@ -32,6 +32,7 @@
 #include <SDL3/SDL_log.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -146,7 +147,9 @@ public:
     static std::unique_ptr<Renderer> create(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer)
     {
         std::unique_ptr<Renderer> renderer(new Renderer(options));
-        if (!init_offscreen_gfx(renderer->gfx_, options.width, options.height)) {
+        // The scene is drawn at the supersampled size, which sets its depth texture and aspect.
+        if (!init_offscreen_gfx(renderer->gfx_, options.width * options.supersample,
+                                options.height * options.supersample)) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                          "needs an X display for the GPU: run under xvfb-run without one");
             return nullptr;
@@ -171,7 +174,8 @@ public:
     void run(std::vector<double> rows, size_t slots, OffscreenRing::Order order, bool first_of_video,
              const OffscreenRing::Sink& sink)
     {
-        ring_ = std::make_unique<OffscreenRing>(gfx_, options_.width, options_.height, slots, order, sink);
+        ring_ = std::make_unique<OffscreenRing>(gfx_, options_.width, options_.height, slots, order, sink,
+                                                options_.supersample);
         FixedStep clock(options_.rate, first_of_video);
         CaptureFrames frames(*demo_, std::move(rows));
         RunHooks hooks;
@@ -248,6 +252,8 @@ bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRa
                                          std::to_string(options.width) + "x" + std::to_string(options.height),
                                          "--rate",
                                          std::to_string(options.rate),
+                                         "--supersample",
+                                         std::to_string(options.supersample),
                                          "--frames",
                                          std::to_string(ranges[i].first) + ":" + std::to_string(ranges[i].end),
                                          "--video",
@@ -320,6 +326,14 @@ int run(const CaptureOptions& options)
         }
         std::printf("wrote %s\n", options.video.c_str());
         return 0;
+    }
+    if (std::max(options.width, options.height) * options.supersample > MAX_DRAWN_SIZE) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "--supersample %u draws %ux%u, more than the %u pixels a side a GPU is sure to take: choose a "
+                     "smaller size or factor",
+                     options.supersample, options.width * options.supersample, options.height * options.supersample,
+                     MAX_DRAWN_SIZE);
+        return cli::USAGE_ERROR;
     }
     if (options.frames && options.frames->end > frames) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the video has only %llu frames at %u a second",

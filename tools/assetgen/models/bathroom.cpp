@@ -3,6 +3,7 @@
 // the camera is), a pedestal sink under a mirror, a towel on a rail, a laundry
 // basket and a floor drain.
 #include "models/catalogue.h"
+#include "models/room_measures.h"
 #include "models/shapes.h"
 
 #include <cmath>
@@ -12,17 +13,26 @@ namespace catalogue {
 namespace {
 
 using shapes::at;
+using namespace room;
 
-constexpr float FLOOR_Z = -0.75f;
-constexpr float ROOM_X = 3.0f;       // side walls at -ROOM_X and +ROOM_X
-constexpr float FLOOR_FRONT = -2.5f; // the open side
-constexpr float BACK_Y = 2.0f;
-constexpr float SIDE_FRONT = -1.5f; // side walls stop here, leaving the front open
-constexpr float WALL_TOP = 2.5f;
 constexpr float TILED_TOP = 1.25f;
 
 constexpr glm::vec4 GROUT = rgb(0xa3a39c);
 constexpr glm::vec4 PAINT = rgb(0xcfe6e2);
+
+// A tile's face: the one side of it anyone sees, so a wall of them costs the
+// CPU rasteriser four vertices a tile rather than a box's twenty-four.
+Mesh tile_face(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec2 (*uv_of)(glm::vec3),
+               glm::vec4 color)
+{
+    Mesh face;
+    const std::uint32_t ia = face.add_vertex({a, normal, uv_of(a), color});
+    const std::uint32_t ib = face.add_vertex({b, normal, uv_of(b), color});
+    const std::uint32_t ic = face.add_vertex({c, normal, uv_of(c), color});
+    const std::uint32_t id = face.add_vertex({d, normal, uv_of(d), color});
+    face.add_quad(ia, ib, ic, id);
+    return face;
+}
 
 // Square wall tiles on the plane of a wall. The tiles lie in the wall's u
 // (horizontal) and z directions and stand out from it along `out`.
@@ -36,9 +46,12 @@ void tile_wall(Mesh& room, glm::vec3 origin, glm::vec3 along, glm::vec3 out, flo
             const glm::vec4 color = row == rows - 2 ? rgb(0x3d7ea6) : (row == 0 ? rgb(0xd8d6cf) : rgb(0xf4f4ef));
             const glm::vec3 corner = origin + along * (static_cast<float>(column) * size + 0.006f) +
                 glm::vec3(0.0f, 0.0f, FLOOR_Z + static_cast<float>(row) * size + 0.006f);
-            const glm::vec3 far =
-                corner + along * (size - 0.012f) + glm::vec3(0.0f, 0.0f, size - 0.012f) + out * 0.018f;
-            room.append(shapes::box(glm::min(corner, far), glm::max(corner, far), color));
+            const glm::vec3 a = corner + out * 0.018f;
+            const glm::vec3 b = a + along * (size - 0.012f);
+            const glm::vec3 up(0.0f, 0.0f, size - 0.012f);
+            // Texture coordinates along the wall and up it, as a box's face has them.
+            const auto uv_of = [](glm::vec3 p) { return glm::vec2(p.x + p.y, p.z); };
+            room.append(tile_face(a, b, b + up, a + up, out, uv_of, color));
         }
     }
 }
@@ -56,8 +69,10 @@ Mesh bathroom()
             const float x = -ROOM_X + tile * static_cast<float>(i);
             const float y = FLOOR_FRONT + tile * static_cast<float>(j);
             const glm::vec4 color = (i + j) % 2 == 0 ? rgb(0xece6da) : rgb(0x52707e);
-            room.append(shapes::box({x + 0.008f, y + 0.008f, FLOOR_Z - 0.03f},
-                                    {x + tile - 0.008f, y + tile - 0.008f, FLOOR_Z}, color));
+            const auto uv_of = [](glm::vec3 p) { return glm::vec2(p.x, p.y); };
+            room.append(tile_face({x + 0.008f, y + 0.008f, FLOOR_Z}, {x + tile - 0.008f, y + 0.008f, FLOOR_Z},
+                                  {x + tile - 0.008f, y + tile - 0.008f, FLOOR_Z},
+                                  {x + 0.008f, y + tile - 0.008f, FLOOR_Z}, {0.0f, 0.0f, 1.0f}, uv_of, color));
         }
     }
     // Floor drain in front of the machine.
@@ -71,10 +86,11 @@ Mesh bathroom()
     }
 
     // Walls: painted slabs, tiled up to TILED_TOP.
-    room.append(shapes::box({-ROOM_X - 0.1f, BACK_Y, FLOOR_Z - 0.1f}, {ROOM_X + 0.1f, BACK_Y + 0.1f, WALL_TOP}, PAINT));
+    room.append(shapes::box({-ROOM_X - WALL_THICKNESS, BACK_Y, FLOOR_Z - 0.1f},
+                            {ROOM_X + WALL_THICKNESS, BACK_Y + WALL_THICKNESS, WALL_TOP}, PAINT));
     for (const float side : {-1.0f, 1.0f}) {
         const float inner = side * ROOM_X;
-        const float outer = side * (ROOM_X + 0.1f);
+        const float outer = side * (ROOM_X + WALL_THICKNESS);
         room.append(shapes::box({std::min(inner, outer), SIDE_FRONT, FLOOR_Z - 0.1f},
                                 {std::max(inner, outer), BACK_Y, WALL_TOP}, PAINT));
         tile_wall(room, {inner, SIDE_FRONT, 0.0f}, {0.0f, 1.0f, 0.0f}, {-side, 0.0f, 0.0f}, BACK_Y - SIDE_FRONT);

@@ -24,6 +24,10 @@ Mesh washing_machine_door();
 // bathroom.cpp
 Mesh bathroom();
 
+// surroundings.cpp: the house, the garden and the sky round the bathroom,
+// which the room's model carries after the room itself.
+Mesh surroundings();
+
 // retro_computing.cpp
 Mesh boing_ball();
 Mesh floppy_disk();

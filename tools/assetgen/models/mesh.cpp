@@ -1,6 +1,8 @@
 #include "models/mesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -56,6 +58,19 @@ void Mesh::append(const Mesh& part, const glm::mat4& transform)
         } else {
             indices.insert(indices.end(), {a, b, c});
         }
+    }
+}
+
+void Mesh::mark(SurfaceKind kind)
+{
+    const float offset = SURFACE_KIND_STEP * static_cast<float>(kind);
+    for (MeshVertex& vertex : vertices) {
+        if (kind == SurfaceKind::UNLIT) {
+            vertex.uv = glm::vec2(0.0f);
+        } else if (std::abs(vertex.uv.x) >= 0.5f * SURFACE_KIND_STEP) {
+            throw std::runtime_error("a texture coordinate too far from 0 to carry its surface's kind");
+        }
+        vertex.uv.x += offset;
     }
 }
 

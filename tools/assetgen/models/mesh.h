@@ -4,6 +4,8 @@
 // GLB writer then stores. Used on the generator's one thread.
 #pragma once
 
+#include "shader_programs.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -50,6 +52,12 @@ public:
     // Appends another mesh moved by an affine transform. Normals follow the
     // inverse transpose, so non-uniform scales keep them perpendicular.
     void append(const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f));
+
+    // Marks every vertex as lying on a surface of this kind, which its u
+    // coordinate carries to the shaders. UNLIT surfaces sample no texture, so
+    // their u starts from 0; the others keep theirs, which must lie within half
+    // a step of 0 (std::runtime_error otherwise).
+    void mark(SurfaceKind kind);
 
     // Replaces every vertex colour by what the function gives for that vertex.
     void paint(const std::function<glm::vec4(const MeshVertex&)>& color_of);

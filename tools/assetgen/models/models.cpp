@@ -41,7 +41,9 @@ std::vector<GeneratedFile> model_files()
     files.push_back(single(TUOPPI, catalogue::beer_mug()));
     files.push_back(single(TWISTER, catalogue::twister()));
     files.push_back(single(UFO, catalogue::flying_saucer()));
-    files.push_back(single(KYLP, catalogue::bathroom()));
+    Mesh room = catalogue::bathroom();
+    room.append(catalogue::surroundings());
+    files.push_back(single(KYLP, std::move(room)));
     files.push_back(single(LAUTTA, catalogue::raft()));
     files.push_back(single(ASSEMBLY, catalogue::party_hall()));
 
