@@ -151,8 +151,7 @@ TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
         EXPECT_NEAR(lines, std::round(lines), 1e-3f) << mesh.name;
         EXPECT_GE(lines, 0.999f) << mesh.name;
         for (const Vertex& vertex : arrays.vertices) {
-            ASSERT_EQ(std::lround(vertex.uv[0] / SURFACE_KIND_STEP), static_cast<long>(SurfaceKind::FACING))
-                << mesh.name;
+            ASSERT_EQ(surface_kind_of(vertex.uv[0]), SurfaceKind::FACING) << mesh.name;
         }
     }
 }

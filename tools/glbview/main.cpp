@@ -14,6 +14,7 @@
 #include "run_loop.h"
 #include "scene_frame.h"
 #include "scene_pass.h"
+#include "shader_programs.h"
 #include "transform_manager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -66,10 +67,19 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
         if (!arrays) {
             return false;
         }
+        // Framed by what is lit: an unlit backdrop round a model (the room's
+        // sky and far land) is seen from inside. A model all unlit is framed whole.
         glm::vec3 low(1e30f), high(-1e30f);
-        for (const Vertex& v : arrays->vertices) {
-            low = glm::min(low, v.position);
-            high = glm::max(high, v.position);
+        for (const bool lit_only : {true, false}) {
+            for (const Vertex& v : arrays->vertices) {
+                if (!lit_only || surface_kind_of(v.uv[0]) != SurfaceKind::UNLIT) {
+                    low = glm::min(low, v.position);
+                    high = glm::max(high, v.position);
+                }
+            }
+            if (low.x <= high.x) {
+                break;
+            }
         }
         const glm::vec3 centre = (low + high) * 0.5f;
         rows.push_back(Row{path, mesh.name, centre, std::max(glm::length(high - centre), 1e-3f)});

@@ -66,10 +66,10 @@ Mesh beer_mug()
     for (int i = 0; i < 7; ++i) {
         const float a = 0.9f * static_cast<float>(i);
         const float r = 0.06f + 0.012f * static_cast<float>(i % 3);
-        mug.append(shapes::sphere(0.035f + 0.004f * static_cast<float>(i % 2), 6, 8, foam, foam),
+        mug.append(shapes::sphere(0.035f + 0.004f * static_cast<float>(i % 2), 4, 6, foam, foam),
                    at({r * std::cos(a), r * std::sin(a), 0.222f + 0.01f * static_cast<float>(i % 2)}));
     }
-    mug.append(shapes::sphere(0.022f, 6, 8, foam, foam),
+    mug.append(shapes::sphere(0.022f, 4, 6, foam, foam),
                at({-0.07f, -0.118f, 0.12f}) *
                    glm::mat4(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
                              glm::vec4(0.0f, 0.0f, 2.5f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));

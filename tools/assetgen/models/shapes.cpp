@@ -75,13 +75,16 @@ std::vector<std::uint32_t> triangulate(const std::vector<glm::vec2>& outline)
 
 } // namespace
 
-Mesh box(glm::vec3 min, glm::vec3 max, glm::vec4 color)
+Mesh box(glm::vec3 min, glm::vec3 max, glm::vec4 color, unsigned faces)
 {
     Mesh mesh;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3;
         const int v = (axis + 2) % 3;
         for (const float side : {-1.0f, 1.0f}) {
+            if (!(faces & (1u << (2 * axis + (side > 0.0f ? 1 : 0))))) {
+                continue;
+            }
             const glm::vec3 normal = axis_vector(axis, side);
             std::uint32_t corner[4];
             for (int k = 0; k < 4; ++k) {

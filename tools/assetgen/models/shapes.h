@@ -25,6 +25,7 @@ enum BoxFace : unsigned {
     FACE_POS_Y = 1u << 3,
     FACE_NEG_Z = 1u << 4,
     FACE_POS_Z = 1u << 5,
+    ALL_FACES = (1u << 6) - 1,
 };
 
 // One point of a lathe profile: radius from the z axis and height. The band
@@ -37,8 +38,9 @@ struct ProfilePoint {
     bool smooth = false;
 };
 
-// Axis-aligned box with sharp edges.
-Mesh box(glm::vec3 min, glm::vec3 max, glm::vec4 color);
+// Axis-aligned box with sharp edges; only the named faces, for a box part of
+// which no camera sees (a CPU rasteriser pays for every face it draws).
+Mesh box(glm::vec3 min, glm::vec3 max, glm::vec4 color, unsigned faces = ALL_FACES);
 
 // Axis-aligned box whose edges and corners are rounded with the given radius,
 // `steps` facets per 45 degrees of the rounding (1 gives a double chamfer).

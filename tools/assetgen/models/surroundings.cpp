@@ -130,21 +130,23 @@ Mesh lamp_bulb(float radius, glm::vec4 color)
     return bulb;
 }
 
-// A wall slab with a dark band on its cut top, so the cut reads as a cut.
-void wall(Mesh& mesh, glm::vec3 min, glm::vec3 max, glm::vec4 paint)
+// A wall slab as the open front of the house shows it: its face towards the
+// room, its end at the front and its cut top, dark so the cut reads as one.
+void wall(Mesh& mesh, glm::vec3 min, glm::vec3 max, unsigned inside, glm::vec4 paint)
 {
-    mesh.append(shapes::box(min, {max.x, max.y, max.z - 0.03f}, paint));
-    mesh.append(shapes::box({min.x, min.y, max.z - 0.03f}, max, rgb(0x5b4a44)));
+    using namespace shapes;
+    mesh.append(box(min, max, paint, inside | FACE_NEG_Y));
+    mesh.append(box(min, max, rgb(0x5b4a44), FACE_POS_Z));
 }
 
-// Floor boards running along x, two tones, from x0 to x1.
+// Floor boards running along x, two tones, from x0 to x1: their tops, on the house's slab.
 void boards(Mesh& mesh, float x0, float x1, glm::vec4 light, glm::vec4 dark)
 {
     const float width = 0.3f;
     int k = 0;
     for (float y = FLOOR_FRONT; y < BACK_Y - 0.01f; y += width, ++k) {
         mesh.append(shapes::box({x0, y + 0.005f, SLAB_Z}, {x1, std::min(y + width, BACK_Y) - 0.005f, FLOOR_Z},
-                                k % 3 == 1 ? dark : light));
+                                k % 3 == 1 ? dark : light, shapes::FACE_POS_Z | shapes::FACE_NEG_Y));
     }
 }
 
@@ -177,8 +179,10 @@ Mesh kitchen()
     const float x0 = -HOUSE_X;
     const float x1 = -ROOM_X;
     boards(room, x0, x1, rgb(0xc99a63), rgb(0xb5834f));
-    wall(room, {x0, BACK_Y, SLAB_Z}, {x1 - WALL_THICKNESS, BACK_Y + WALL_THICKNESS, WALL_TOP}, rgb(0xf3dfa2));
-    wall(room, {x0 - WALL_THICKNESS, FLOOR_FRONT, SLAB_Z}, {x0, BACK_Y + WALL_THICKNESS, WALL_TOP}, rgb(0xf3dfa2));
+    wall(room, {x0, BACK_Y, SLAB_Z}, {x1 - WALL_THICKNESS, BACK_Y + WALL_THICKNESS, WALL_TOP}, shapes::FACE_NEG_Y,
+         rgb(0xf3dfa2));
+    wall(room, {x0 - WALL_THICKNESS, FLOOR_FRONT, SLAB_Z}, {x0, BACK_Y + WALL_THICKNESS, WALL_TOP}, shapes::FACE_POS_X,
+         rgb(0xf3dfa2));
     // Cupboards under a worktop, wall cupboards above, and the fridge in the corner.
     room.append(shapes::box({x0 + 1.0f, BACK_Y - 0.6f, FLOOR_Z}, {x1 - 1.2f, BACK_Y, 0.12f}, rgb(0x5d8aa8)));
     room.append(shapes::box({x0 + 0.98f, BACK_Y - 0.63f, 0.12f}, {x1 - 1.18f, BACK_Y, 0.17f}, rgb(0xe9e4d8)));
@@ -230,13 +234,15 @@ Mesh party_room()
     const float x0 = ROOM_X;
     const float x1 = HOUSE_X;
     boards(room, x0, x1, rgb(0xb9875a), rgb(0xa5744a));
-    wall(room, {x0 + WALL_THICKNESS, BACK_Y, SLAB_Z}, {x1, BACK_Y + WALL_THICKNESS, WALL_TOP}, rgb(0x9fd3c7));
-    wall(room, {x1, FLOOR_FRONT, SLAB_Z}, {x1 + WALL_THICKNESS, BACK_Y + WALL_THICKNESS, WALL_TOP}, rgb(0x9fd3c7));
+    wall(room, {x0 + WALL_THICKNESS, BACK_Y, SLAB_Z}, {x1, BACK_Y + WALL_THICKNESS, WALL_TOP}, shapes::FACE_NEG_Y,
+         rgb(0x9fd3c7));
+    wall(room, {x1, FLOOR_FRONT, SLAB_Z}, {x1 + WALL_THICKNESS, BACK_Y + WALL_THICKNESS, WALL_TOP}, shapes::FACE_NEG_X,
+         rgb(0x9fd3c7));
     const glm::vec3 centre(6.0f, -0.2f, 0.0f);
     const std::array<glm::vec4, 4> rings = {rgb(0xf2c14e), rgb(0xe05263), rgb(0x4d9de0), rgb(0xf7f3e8)};
     for (size_t i = 0; i < rings.size(); ++i) {
         const float r = 1.7f - 0.38f * static_cast<float>(i);
-        room.append(shapes::cylinder(r, FLOOR_Z, FLOOR_Z + 0.01f + 0.004f * static_cast<float>(i), 40, rings[i]),
+        room.append(shapes::cylinder(r, FLOOR_Z, FLOOR_Z + 0.01f + 0.004f * static_cast<float>(i), 28, rings[i]),
                     at({centre.x, centre.y, 0.0f}));
     }
     // The sofa against the back wall.
@@ -265,7 +271,7 @@ Mesh party_room()
     // The disco ball on its cord.
     const glm::vec3 ball(6.0f, -0.2f, 1.75f);
     room.append(shapes::cylinder(0.01f, 0.3f, WALL_TOP - ball.z, 4, rgb(0x30333a)), at(ball));
-    room.append(shapes::sphere(0.3f, 10, 16, rgb(0xf4f7ff), rgb(0x8f98ad)), at(ball));
+    room.append(shapes::sphere(0.3f, 8, 12, rgb(0xf4f7ff), rgb(0x8f98ad)), at(ball));
     bunting(room, {x0 + 0.2f, FLOOR_FRONT + 0.6f, 2.25f}, {x1 - 0.1f, BACK_Y - 0.1f, 2.25f}, 0.4f);
     return room;
 }
@@ -285,7 +291,8 @@ Mesh terrace()
                                         {std::max(inner, outer), TERRACE_BACK - 1.4f, TERRACE_Z + 1.3f}, 0.35f,
                                         rgb(0x2f6b36), 1));
     }
-    // The retaining wall's face, stones in courses, each a little lighter or darker than the next.
+    // The retaining wall's face: stones in courses, set tight, each a little
+    // lighter or darker than the next and darker at its foot.
     constexpr int COURSES = 8;
     constexpr float STONE = 1.1f;
     for (int course = 0; course < COURSES; ++course) {
@@ -293,22 +300,27 @@ Mesh terrace()
         const float z1 = GARDEN_Z + (TERRACE_Z - GARDEN_Z) * static_cast<float>(course + 1) / COURSES;
         const float shift = course % 2 ? 0.5f * STONE : 0.0f;
         for (float x = -TERRACE_X - shift; x < TERRACE_X; x += STONE) {
-            const float x0 = std::max(x, -TERRACE_X) + 0.02f;
-            const float x1 = std::min(x + STONE, TERRACE_X) - 0.02f;
+            const float x0 = std::max(x, -TERRACE_X);
+            const float x1 = std::min(x + STONE, TERRACE_X);
             const float shade = hash01(static_cast<int>(std::floor(x * 10.0f)), course, SEED);
-            const glm::vec4 color = mix(rgb(0xa89274), rgb(0xcdb997), shade);
-            const float y = FLOOR_FRONT - 0.03f;
-            mesh.append(quad({x0, y, z0 + 0.02f}, {x1, y, z0 + 0.02f}, {x1, y, z1 - 0.02f}, {x0, y, z1 - 0.02f}, color,
-                             color, color, color));
+            const glm::vec4 top = mix(rgb(0xa89274), rgb(0xcdb997), shade);
+            const glm::vec4 foot = mix(top, rgb(0x6f6253), 0.35f);
+            const float y = FLOOR_FRONT;
+            mesh.append(quad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, foot, foot, top, top));
         }
     }
-    // The lawn on top, then what lies under and behind the faces: the house's
-    // slab and the wall's core, showing in the joints between the stones.
-    mesh.append(ground({-TERRACE_X, FLOOR_FRONT}, {TERRACE_X, TERRACE_BACK}, TERRACE_Z, rgb(0x5f9a45)));
+    // The lawn on top, the house's slab showing as a band under its floors,
+    // and the terrace's sides; nothing else of the block is ever seen.
+    const glm::vec4 grass = rgb(0x5f9a45);
+    const float house_back = BACK_Y + WALL_THICKNESS;
+    mesh.append(ground({-TERRACE_X, house_back}, {TERRACE_X, TERRACE_BACK}, TERRACE_Z, grass));
+    mesh.append(ground({-TERRACE_X, FLOOR_FRONT}, {-HOUSE_X - WALL_THICKNESS, house_back}, TERRACE_Z, grass));
+    mesh.append(ground({HOUSE_X + WALL_THICKNESS, FLOOR_FRONT}, {TERRACE_X, house_back}, TERRACE_Z, grass));
     mesh.append(shapes::box({-HOUSE_X - WALL_THICKNESS, FLOOR_FRONT, TERRACE_Z},
-                            {HOUSE_X + WALL_THICKNESS, BACK_Y + WALL_THICKNESS, SLAB_Z}, rgb(0x9a9086)));
-    mesh.append(shapes::box({-TERRACE_X, FLOOR_FRONT, GARDEN_Z - 0.01f}, {TERRACE_X, TERRACE_BACK, TERRACE_Z - 0.005f},
-                            rgb(0x8f7f6a)));
+                            {HOUSE_X + WALL_THICKNESS, BACK_Y + WALL_THICKNESS, SLAB_Z}, rgb(0x9a9086),
+                            shapes::FACE_NEG_Y));
+    mesh.append(shapes::box({-TERRACE_X, FLOOR_FRONT, GARDEN_Z - 0.01f}, {TERRACE_X, TERRACE_BACK, TERRACE_Z},
+                            rgb(0xa89274), shapes::FACE_NEG_X | shapes::FACE_POS_X | shapes::FACE_POS_Y));
     return mesh;
 }
 
@@ -540,7 +552,7 @@ Mesh hills()
                              range.foot, range.foot, range.top, range.top));
         }
         if (r == 0) {
-            for (int i = 0; i < 90; ++i) {
+            for (int i = 0; i < 50; ++i) {
                 const float a = 2.0f * PI * hash01(i, 0, SEED);
                 const int s = static_cast<int>(a / (2.0f * PI) * SEGMENTS);
                 const float top = std::min(height(s), height(s + 1));
@@ -564,7 +576,8 @@ Mesh sky()
         glm::vec4 away;
         glm::vec4 glow;
     };
-    const std::array<Band, 8> bands = {{{-20.0f, rgb(0x5a4f78), rgb(0x6e557a)},
+    // It starts a little below the horizon, which the hills and the far land hide all round.
+    const std::array<Band, 8> bands = {{{-4.0f, rgb(0x9a7f9e), rgb(0xd39a86)},
                                         {0.0f, rgb(0xc98aa0), rgb(0xffb36b)},
                                         {4.0f, rgb(0xb58aae), rgb(0xff9f74)},
                                         {10.0f, rgb(0x9b86b8), rgb(0xf2879a)},
@@ -600,7 +613,7 @@ Mesh sky()
     const glm::vec3 moon_at = 0.97f * SKY *
         glm::vec3(std::cos(moon_e) * std::cos(moon_a), std::cos(moon_e) * std::sin(moon_a), std::sin(moon_e));
     mesh.append(disc(moon_at, 11.0f, rgb(0xfff4d6), rgb(0xf1dfb8)));
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 90; ++i) {
         const float a = 2.0f * PI * hash01(i, 2, SEED);
         const float e = (25.0f + 60.0f * hash01(i, 3, SEED)) * PI / 180.0f;
         const float size = 0.9f + 1.1f * hash01(i, 4, SEED);

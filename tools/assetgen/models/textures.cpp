@@ -10,8 +10,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 

@@ -95,7 +95,7 @@ Mesh flying_saucer()
     const glm::vec4 lights[3] = {rgb(0xffe14d), rgb(0xff4d6a), rgb(0x4dff88)};
     for (int i = 0; i < 12; ++i) {
         const float a = 2.0f * PI * static_cast<float>(i) / 12.0f;
-        saucer.append(shapes::sphere(0.018f, 6, 10, lights[i % 3], lights[i % 3]),
+        saucer.append(shapes::sphere(0.018f, 3, 6, lights[i % 3], lights[i % 3]),
                       at({0.25f * std::cos(a), 0.25f * std::sin(a), 0.016f + shift}));
     }
     saucer.append(shapes::torus(0.1f, 0.014f, 24, 6, rgb(0x3de8ff)), at({0.0f, 0.0f, -0.055f + shift}));
