@@ -42,7 +42,7 @@ set(PIXORA_DEFAULT_TEXTURE default.png)
 set(PIXORA_TEXTURE_FILE yllatys.png)
 # One mesh a greeting, named by its text; every greeting's letters are this tall.
 set(PIXORA_GREETS_FILE greets.glb)
-set(PIXORA_GREETING_LETTER_HEIGHT 0.42)
+set(PIXORA_GREETING_LETTER_HEIGHT 0.3)
 # The meshes the scene draws: the code's name, the GLB file, the mesh's name in it.
 set(PIXORA_MESHES
   TERRAIN forestpaths.glb terrain

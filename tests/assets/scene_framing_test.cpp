@@ -2,8 +2,9 @@
 // stepped at the video's 60 frames a second from the first frame to the one
 // that ends the demo, through the scene's own motion on a GPU-less scene:
 // the eye never comes within the near plane's reach of anything drawn, and
-// every greeting is seen large enough to read on a 1920x1080 screen, for long
-// enough. The greetings' figures are printed as the test's report.
+// every greeting is seen large enough to read on a 1920x1080 screen, and not
+// mostly behind nearer greetings, for long enough. The greetings' figures are
+// printed as the test's report.
 #include "demo/demo_scene.h"
 #include "demo/demo_timer.h"
 #include "demo/scene_motion.h"
@@ -34,6 +35,7 @@ constexpr uint32_t SCREEN_HEIGHT = 1080;
 // Letters of a greeting this tall, on that screen, read; for this long at least.
 constexpr double READABLE_PIXELS = 40.0;
 constexpr double READABLE_SECONDS = 1.5;
+constexpr double MOST_HIDDEN = 0.4;
 
 // How far from the eye the near plane's corners lie, on the widest screen the demo is shown on (16:9).
 float near_plane_reach()
@@ -149,6 +151,7 @@ struct Part {
 struct Model {
     std::string name;
     float radius = 0.0f;
+    glm::vec3 extent{0.0f}; // the largest distance from the origin along each axis
     std::vector<Part> parts;
 
     bool near(glm::vec3 p, float reach) const
@@ -161,8 +164,9 @@ struct Model {
 std::vector<std::pair<std::string, gltf_import::MeshArrays>> read_models(const char* file)
 {
     const std::vector<char> bytes = read_file(file);
-    const gltf_import::GlbContents contents = gltf_import::read_glb(
-        {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, file, [](std::string_view) { return true; });
+    const gltf_import::GlbContents contents =
+        gltf_import::read_glb({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, file,
+                              [](std::string_view) { return true; });
     EXPECT_TRUE(contents.refusal.empty()) << contents.refusal;
     std::vector<std::pair<std::string, gltf_import::MeshArrays>> meshes;
     for (const gltf_import::ReadMesh& mesh : contents.meshes) {
@@ -176,9 +180,10 @@ std::vector<std::pair<std::string, gltf_import::MeshArrays>> read_models(const c
 
 Model model_of(const std::string& name, const gltf_import::MeshArrays& arrays)
 {
-    Model model{name, 0.0f, {}};
+    Model model{name, 0.0f, glm::vec3(0.0f), {}};
     for (const Vertex& vertex : arrays.vertices) {
         model.radius = std::max(model.radius, glm::length(vertex.position));
+        model.extent = glm::max(model.extent, glm::abs(vertex.position));
     }
     // Vertices at one place belong together, whatever their normals; then every triangle joins its corners.
     std::vector<uint32_t> parent(arrays.vertices.size());
@@ -359,8 +364,15 @@ TEST_F(Framing, EveryGreetingIsReadableForASecondAndAHalf)
         }
     }
     const double frame = 1.0 / RATE;
+    // A greeting on the screen: its letters' height in pixels, its rectangle and its depth.
+    struct OnScreen {
+        double letters;
+        glm::dvec2 low;
+        glm::dvec2 high;
+        double depth;
+    };
     play([&](double time, const FrameContext& context) {
-        std::map<size_t, double> height;
+        std::map<size_t, OnScreen> shown;
         for (const SceneObject& object : scene->active_objects) {
             if (object.mesh < GREETING_IDS) {
                 continue;
@@ -372,18 +384,36 @@ TEST_F(Framing, EveryGreetingIsReadableForASecondAndAHalf)
                 continue;
             }
             // On the screen: its centre inside the picture.
-            const double x = context.projection[0][0] * centre.x / depth;
-            const double y = context.projection[1][1] * centre.y / depth;
-            if (std::abs(x) > 1.0 || std::abs(y) > 1.0) {
+            const glm::dvec2 at(context.projection[0][0] * centre.x / depth,
+                                context.projection[1][1] * centre.y / depth);
+            if (std::abs(at.x) > 1.0 || std::abs(at.y) > 1.0) {
                 continue;
             }
-            height[object.mesh] = GREETING_LETTER_HEIGHT * t.scale * facing_scale(glm::length(t.position)) *
-                context.projection[1][1] / depth * 0.5 * SCREEN_HEIGHT;
+            // As the shaders draw it: facing the eye, its x across the screen and its z up.
+            const double size = t.scale * facing_scale(glm::length(t.position)) / depth;
+            const glm::dvec2 half(models[object.mesh].extent.x * size * context.projection[0][0],
+                                  models[object.mesh].extent.z * size * context.projection[1][1]);
+            shown[object.mesh] = {GREETING_LETTER_HEIGHT * size * context.projection[1][1] * 0.5 * SCREEN_HEIGHT,
+                                  at - half, at + half, depth};
+        }
+        // Readable: tall enough, and at most 40 % of it behind nearer greetings.
+        std::map<size_t, double> height;
+        for (const auto& [id, greeting] : shown) {
+            const glm::dvec2 size = greeting.high - greeting.low;
+            double hidden = 0.0;
+            for (const auto& [other_id, other] : shown) {
+                if (other.depth < greeting.depth) {
+                    const glm::dvec2 overlap =
+                        glm::max(glm::min(greeting.high, other.high) - glm::max(greeting.low, other.low), 0.0);
+                    hidden += overlap.x * overlap.y;
+                }
+            }
+            height[id] = hidden <= MOST_HIDDEN * size.x * size.y ? greeting.letters : 0.0;
         }
         for (auto& [id, s] : seen) {
             const double pixels = height.count(id) ? height[id] : 0.0;
-            if (pixels > s.largest) {
-                s.largest = pixels;
+            if (shown.count(id) && shown[id].letters > s.largest) {
+                s.largest = shown[id].letters;
                 s.largest_at = time;
             }
             if (pixels >= READABLE_PIXELS) {
@@ -399,8 +429,9 @@ TEST_F(Framing, EveryGreetingIsReadableForASecondAndAHalf)
             }
         }
     });
-    std::printf("greeting                        largest letters       readable (>= %.0f px) longest\n",
-                READABLE_PIXELS);
+    std::printf(
+        "greeting                        largest letters       readable (>= %.0f px, <= %.0f %% hidden) longest\n",
+        READABLE_PIXELS, 100.0 * MOST_HIDDEN);
     for (const auto& [id, s] : seen) {
         std::printf("%-30s  %5.0f px at %5.1f s    %4.1f s from %5.1f s\n", models[id].name.c_str(), s.largest,
                     s.largest_at, s.longest, s.longest_from);

@@ -16,9 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -322,6 +325,8 @@ TEST_F(Capture, MistakesExitWithAMessage)
         {{"--at", "-3s"}, "", 2, "--at: bad value -3s"},
         {{"--grid", "65536x65536"}, "", 2, "--grid: bad value 65536x65536"},
         {{"--duration", "nan"}, "", 2, "--duration: bad value nan"},
+        {{"--supersample", "5"}, "", 2, "--supersample: Value 5 not in range"},
+        {{"--size", "8192x4096", "--supersample", "3"}, "", 2, "more than the 16384 pixels"},
         {{"--duration"}, "", 2, "--duration"},
         {{"--fast"}, "", 2, "not expected: --fast"},
         {{"--help"}, "", 0, "Usage: pixora-capture"},
@@ -337,6 +342,45 @@ TEST_F(Capture, MistakesExitWithAMessage)
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
         EXPECT_EQ(output.find("Usage: pixora-capture") != std::string::npos, c.code != 1) << output;
     }
+}
+
+// The demo as shipped, from its own track files: whatever the camera shows,
+// the world round the room fills the picture, so the clear colour (pure
+// black, which nothing lit here is) shows almost nowhere from 3 s in to 3 s
+// before the end.
+TEST(DemoPicture, PureBlackCoversAlmostNothingFromStartToEnd)
+{
+    Xvfb xvfb(960, 480);
+    const fs::path folder = make_run_dir("pixora-black-test-" + std::to_string(getpid()));
+    Process count({CAPTURE, "--count"}, xvfb.environment(), PIXORA_SOURCE_DIR);
+    const std::optional<ExitStatus> counted = count.wait(120s);
+    ASSERT_TRUE(counted && counted->exited && counted->code == 0) << count.output();
+    const double seconds = std::stod(count.output()) / 60.0;
+    std::vector<std::string> argv{CAPTURE, "--size", "320x180", "--stills", folder.string()};
+    std::vector<std::string> names;
+    for (double t = 3.0; t <= seconds - 3.0; t += 1.5) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%.1fs", t);
+        names.push_back(name);
+        argv.insert(argv.end(), {"--at", names.back()});
+    }
+    Process capture(argv, xvfb.environment(), PIXORA_SOURCE_DIR);
+    const std::optional<ExitStatus> status = capture.wait(600s);
+    ASSERT_TRUE(status && status->exited && status->code == 0) << capture.output();
+    std::vector<double> shares;
+    for (const std::string& name : names) {
+        const RgbImage still = load_png(folder / ("pixora-" + name + ".png"));
+        ASSERT_EQ(still.width, 320) << name;
+        size_t black = 0;
+        for (size_t i = 0; i + 2 < still.rgb.size(); i += 3) {
+            black += still.rgb[i] == 0 && still.rgb[i + 1] == 0 && still.rgb[i + 2] == 0 ? 1 : 0;
+        }
+        shares.push_back(static_cast<double>(black) / (still.rgb.size() / 3.0));
+        EXPECT_LE(shares.back(), 0.05) << "pure black covers " << 100.0 * shares.back() << " % at " << name;
+    }
+    std::sort(shares.begin(), shares.end());
+    EXPECT_LE(shares[shares.size() / 2], 0.01) << "the median share of pure black";
+    fs::remove_all(folder);
 }
 
 } // namespace

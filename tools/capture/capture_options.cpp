@@ -156,6 +156,16 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
             return error == std::errc() && parsed_end == end && std::isfinite(seconds) && seconds > 0.0 &&
                 seconds <= 86400.0;
         }));
+    // The largest picture is drawn at the size times the factor.
+    app.final_callback([&options] {
+        const uint32_t factor = supersample_of(options);
+        if (std::max(options.width, options.height) * factor > MAX_DRAWN_SIZE) {
+            throw CLI::ValidationError("--supersample",
+                                       std::to_string(factor) + " draws " + std::to_string(options.width * factor) +
+                                           "x" + std::to_string(options.height * factor) + ", more than the " +
+                                           std::to_string(MAX_DRAWN_SIZE) + " pixels a side a GPU is sure to take");
+        }
+    });
     // A part, a join and a count are videos alone (or no picture at all).
     for (const char* still : {"--at", "--contact-sheet"}) {
         frames->excludes(app.get_option(still));
@@ -166,14 +176,20 @@ void add_capture_options(CLI::App& app, CaptureOptions& options)
                "(xvfb-run serves) and, for video, ffmpeg.");
 }
 
+uint32_t supersample_of(const CaptureOptions& options)
+{
+    if (options.supersample > 0) {
+        return options.supersample;
+    }
+    return options.encoding == VideoEncoding::Upload ? UPLOAD_SUPERSAMPLE : 1;
+}
+
 void settle_capture_options(CaptureOptions& options)
 {
     if (options.video.empty() && options.moments.empty() && options.contact_sheet.empty() && !options.count) {
         options.video = DEFAULT_VIDEO;
     }
-    if (options.supersample == 0) {
-        options.supersample = options.encoding == VideoEncoding::Upload ? UPLOAD_SUPERSAMPLE : 1;
-    }
+    options.supersample = supersample_of(options);
 }
 
 std::optional<CaptureOptions> parse_capture_options(const std::vector<std::string>& arguments, std::string& error)

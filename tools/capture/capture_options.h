@@ -49,6 +49,8 @@ inline constexpr const char* DEFAULT_VIDEO = "out/pixora.mp4";
 
 // Adds every option to the app, each writing into options as it is parsed.
 void add_capture_options(CLI::App& app, CaptureOptions& options);
+// The factor the frames are drawn at: as given, else what the encoding calls for.
+uint32_t supersample_of(const CaptureOptions& options);
 // After a parse: the default video when neither a video, a still nor a sheet
 // was asked for, and the supersampling the encoding calls for when none was.
 void settle_capture_options(CaptureOptions& options);

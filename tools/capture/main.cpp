@@ -32,7 +32,6 @@
 #include <SDL3/SDL_log.h>
 #include <stb_image_write.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -326,14 +325,6 @@ int run(const CaptureOptions& options)
         }
         std::printf("wrote %s\n", options.video.c_str());
         return 0;
-    }
-    if (std::max(options.width, options.height) * options.supersample > MAX_DRAWN_SIZE) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                     "--supersample %u draws %ux%u, more than the %u pixels a side a GPU is sure to take: choose a "
-                     "smaller size or factor",
-                     options.supersample, options.width * options.supersample, options.height * options.supersample,
-                     MAX_DRAWN_SIZE);
-        return cli::USAGE_ERROR;
     }
     if (options.frames && options.frames->end > frames) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the video has only %llu frames at %u a second",

@@ -92,6 +92,11 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
     return found;
 }
 
+// Where a model stands: away from the world's origin, where the shaders
+// shrink surfaces that face the eye (the greetings) away into the demo's
+// washing machine.
+constexpr glm::vec3 AWAY(0.0f, 0.0f, 100.0f);
+
 // The turntable as the run loop's source: every row's views in order, each a
 // frame. A row's mesh is loaded as its first view is recorded.
 class TurntableViews final : public FrameSource {
@@ -102,6 +107,7 @@ public:
         texture_ = resman.load_texture(demo_content::DEFAULT_TEXTURE);
         transforms.init();
         slot_ = transforms.alloc();
+        transforms.get(slot_).position = AWAY;
         frame_params_buffer_ =
             gfx.create_buffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ | SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ,
                               sizeof(FrameParams), "FrameParams");
@@ -122,11 +128,12 @@ public:
         const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(view) / views_;
         const float elevation = glm::radians(20.0f);
         const float distance = row.radius / std::sin(glm::radians(19.0f));
-        const glm::vec3 eye = row.centre +
+        const glm::vec3 centre = row.centre + AWAY;
+        const glm::vec3 eye = centre +
             distance *
                 glm::vec3(std::sin(yaw) * std::cos(elevation), -std::cos(yaw) * std::cos(elevation),
                           std::sin(elevation));
-        shown.view = glm::lookAtRH(eye, row.centre, glm::vec3(0.0f, 0.0f, 1.0f));
+        shown.view = glm::lookAtRH(eye, centre, glm::vec3(0.0f, 0.0f, 1.0f));
         shown.projection = glm::perspectiveRH_NO(glm::radians(40.0f), 1.0f, distance * 0.05f, distance * 4.0f);
 
         const FrameParams params = frame_params_for(shown.view, shown.projection, shown.time);
