@@ -1,8 +1,7 @@
 #include "column_names.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -74,39 +73,40 @@ std::vector<std::string> column_headers(const std::vector<std::string>& names, s
     if (width < 3) {
         return headers;
     }
-    std::map<std::string, std::vector<size_t>> alike;
+    std::unordered_map<std::string, std::vector<size_t>> alike;
     for (size_t i = 0; i < headers.size(); ++i) {
         alike[headers[i]].push_back(i);
     }
-    for (const auto& [header, group] : alike) {
+    const size_t head = head_of(width);
+    for (auto& [header, group] : alike) {
         if (group.size() < 2) {
             continue;
         }
-        // Windows starting where some two of the names first differ, the
-        // earliest that tells every name of the group apart.
+        // Each name shows a window from where it first differs from any other
+        // of the group. In sorted order that is where it differs from a
+        // neighbour, so a group of any size takes a sort and no more.
         std::vector<std::vector<std::string>> cells;
         for (const size_t i : group) {
             cells.push_back(characters(names[i]));
         }
-        std::set<size_t> starts;
-        for (size_t a = 0; a < cells.size(); ++a) {
-            for (size_t b = a + 1; b < cells.size(); ++b) {
-                const auto diff = std::mismatch(cells[a].begin(), cells[a].end(), cells[b].begin(), cells[b].end());
-                starts.insert(static_cast<size_t>(diff.first - cells[a].begin()));
-            }
+        std::vector<size_t> order(group.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            order[k] = k;
         }
-        const size_t head = head_of(width);
-        for (const size_t at : starts) {
-            std::vector<std::string> tried;
-            for (const auto& name : cells) {
-                tried.push_back(with_window(name, width, head, std::max(at, head)));
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cells[a] < cells[b]; });
+        const auto shared = [&](size_t a, size_t b) {
+            const auto diff = std::mismatch(cells[a].begin(), cells[a].end(), cells[b].begin(), cells[b].end());
+            return static_cast<size_t>(diff.first - cells[a].begin());
+        };
+        for (size_t k = 0; k < order.size(); ++k) {
+            size_t at = 0;
+            if (k > 0) {
+                at = std::max(at, shared(order[k], order[k - 1]));
             }
-            if (std::set<std::string>(tried.begin(), tried.end()).size() == tried.size()) {
-                for (size_t k = 0; k < group.size(); ++k) {
-                    headers[group[k]] = tried[k];
-                }
-                break;
+            if (k + 1 < order.size()) {
+                at = std::max(at, shared(order[k], order[k + 1]));
             }
+            headers[group[order[k]]] = with_window(cells[order[k]], width, head, std::max(at, head));
         }
     }
     return headers;

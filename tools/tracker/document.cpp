@@ -120,6 +120,7 @@ Document::Document(const std::string& base, const std::string& choreography_path
         destroy_sync_device(device_);
         device_ = nullptr;
         columns_.clear();
+        positions_.clear();
     }
 }
 
@@ -149,6 +150,7 @@ bool Document::open_choreography()
                 messages_.push_back("out of memory for the keys of " + track.name);
                 return false;
             }
+            columns_[static_cast<size_t>(column)].origins[key.row] = key.row;
         }
     }
     // A track file that neither the build nor a save of this text wrote holds
@@ -184,6 +186,8 @@ bool Document::open_choreography()
                                              std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
                                      });
         if (!same) {
+            // Keys from elsewhere: each goes to the line of its row, if there is one.
+            taken.origins.clear();
             taken.dirty = true;
             messages_.push_back("took the keys of " + file + ", which differ from the text (the demo's save?): "
                                 "Ctrl-S writes them into it; to drop them, quit without saving and delete the file");
@@ -201,12 +205,16 @@ Document::~Document()
 
 int Document::column_of(std::string_view name) const
 {
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (name == columns_[i].track->name) {
-            return static_cast<int>(i);
-        }
+    const auto found = positions_.find(std::string(name));
+    return found == positions_.end() ? -1 : static_cast<int>(found->second);
+}
+
+void Document::place_column(Column column, size_t position)
+{
+    columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(position), std::move(column));
+    for (size_t i = position; i < columns_.size(); ++i) {
+        positions_[columns_[i].track->name] = i;
     }
-    return -1;
 }
 
 std::string Document::file_of(size_t column) const
@@ -231,15 +239,14 @@ int Document::add_column(const std::string& name, size_t position, bool from_fil
                             " is not a track file: its column opens empty, and the file is kept unless "
                             "you edit that column and save");
     }
-    columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(position), column);
+    place_column(std::move(column), position);
     return static_cast<int>(position);
 }
 
 int Document::request(const std::string& name)
 {
-    const auto after_requested = static_cast<size_t>(
-        std::find_if(columns_.begin(), columns_.end(), [](const Column& c) { return !c.requested; }) -
-        columns_.begin());
+    // The columns asked for come first, in the order asked; the others follow.
+    const size_t after_requested = requested_;
     const int found = column_of(name);
     int at;
     if (found < 0) {
@@ -248,13 +255,14 @@ int Document::request(const std::string& name)
     } else if (columns_[static_cast<size_t>(found)].requested) {
         return found;
     } else {
-        const Column moved = columns_[static_cast<size_t>(found)];
+        Column moved = std::move(columns_[static_cast<size_t>(found)]);
         columns_.erase(columns_.begin() + found);
-        columns_.insert(columns_.begin() + static_cast<std::ptrdiff_t>(after_requested), moved);
+        place_column(std::move(moved), after_requested);
         at = static_cast<int>(after_requested);
     }
     if (at >= 0) {
         columns_[static_cast<size_t>(at)].requested = true;
+        ++requested_;
     }
     return at;
 }
@@ -269,10 +277,21 @@ std::optional<TrackKey> Document::key_at(size_t column, int32_t row) const
     return t->keys[i];
 }
 
-bool Document::set_key(size_t column, const TrackKey& key)
+std::optional<int32_t> Document::origin_at(size_t column, int32_t row) const
+{
+    const auto found = columns_[column].origins.find(row);
+    return found == columns_[column].origins.end() ? std::nullopt : std::optional<int32_t>(found->second);
+}
+
+bool Document::set_key(size_t column, const TrackKey& key, std::optional<int32_t> origin)
 {
     if (put_key(columns_[column].track, key) != 0) {
         return false;
+    }
+    if (origin) {
+        columns_[column].origins[key.row] = *origin;
+    } else {
+        columns_[column].origins.erase(key.row);
     }
     columns_[column].dirty = true;
     return true;
@@ -283,6 +302,7 @@ bool Document::remove_key(size_t column, int32_t row)
     if (::remove_key(columns_[column].track, row) != 0) {
         return false;
     }
+    columns_[column].origins.erase(row);
     columns_[column].dirty = true;
     return true;
 }
@@ -365,7 +385,13 @@ std::vector<std::string> Document::save_choreography()
             return {"the choreography cannot hold the track \"" + std::string(t->name) +
                     "\" (a name of one word without '#'): nothing was saved"};
         }
-        tracks.push_back({t->name, std::vector<TrackKey>(t->keys, t->keys + t->key_count)});
+        ChoreographyTrack track{t->name, std::vector<TrackKey>(t->keys, t->keys + t->key_count), {}};
+        for (const TrackKey& key : track.keys) {
+            const auto origin = column.origins.find(key.row);
+            track.origins.push_back(origin == column.origins.end() ? std::nullopt
+                                                                   : std::optional<int32_t>(origin->second));
+        }
+        tracks.push_back(std::move(track));
     }
     const std::string text = text_.render(tracks, bookmarks_);
     if (replace_file(choreography_path_->c_str(), text.data(), text.size()) != 0) {
@@ -374,8 +400,13 @@ std::vector<std::string> Document::save_choreography()
     }
     text_on_disk_ = text;
     text_ = ChoreographyText(text);
+    // The text now has every key on a line of its own row.
     for (Column& column : columns_) {
         column.dirty = false;
+        column.origins.clear();
+        for (int32_t i = 0; i < column.track->key_count; ++i) {
+            column.origins[column.track->keys[i].row] = column.track->keys[i].row;
+        }
     }
     bookmarks_dirty_ = false;
     // The demo's track files, from the same keys, recorded as made from the

@@ -17,10 +17,12 @@
 #include "choreography.h"
 #include "sync/device.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct Column {
@@ -28,6 +30,10 @@ struct Column {
     bool requested = false;     // the demo has asked for it since the editor started
     bool refused = false;       // its file was refused; left alone unless edited and saved
     bool dirty = false;         // edited since it was last written
+    // For a choreography: the row each key (by the row it is at now) stood at
+    // in the text as last read or saved, so a key an edit moves keeps its line.
+    // A key without one is new to the text.
+    std::map<int32_t, int32_t> origins;
 };
 
 class Document {
@@ -61,8 +67,11 @@ public:
     int request(const std::string& name);
 
     std::optional<TrackKey> key_at(size_t column, int32_t row) const;
-    // Sets or replaces the key at its row; false (nothing changed) when memory runs out.
-    bool set_key(size_t column, const TrackKey& key);
+    // The row of the text the key at this row came from, if it came from there.
+    std::optional<int32_t> origin_at(size_t column, int32_t row) const;
+    // Sets or replaces the key at its row, from the text's row `origin` (none:
+    // a key new to the text); false (nothing changed) when memory runs out.
+    bool set_key(size_t column, const TrackKey& key, std::optional<int32_t> origin = std::nullopt);
     // Removes the key at the row; false when there is none.
     bool remove_key(size_t column, int32_t row);
 
@@ -92,8 +101,15 @@ private:
     std::vector<std::string> save_folder();
     std::string bookmarks_file() const;
 
+    // Puts a column at the position, keeping the index of names right.
+    void place_column(Column column, size_t position);
+
     SyncDevice* device_ = nullptr;
     std::vector<Column> columns_;
+    // Each column's position by its track's name, and how many columns (the
+    // first ones) the demo has asked for: a flood of requests stays linear.
+    std::unordered_map<std::string, size_t> positions_;
+    size_t requested_ = 0;
     std::vector<std::string> messages_;
     std::set<int32_t> bookmarks_;
     bool bookmarks_dirty_ = false;

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
-// One key's change on a track; an empty side means no key at that row.
+// One key's change on a track; an empty side means no key at that row. Each
+// side's origin is the row of the document's text the key came from (none:
+// new to the text), so a key an edit moves keeps its line.
 struct KeyEdit {
     std::string track;
     int32_t row = 0;
     std::optional<TrackKey> before;
     std::optional<TrackKey> after;
+    std::optional<int32_t> origin_before;
+    std::optional<int32_t> origin_after;
 };
 
 using EditStep = std::vector<KeyEdit>;

@@ -294,7 +294,10 @@ void Editor::move_to(size_t column, int32_t row)
 
 KeyEdit Editor::edit_of(size_t column, int32_t row, const std::optional<TrackKey>& after) const
 {
-    return KeyEdit{document_.track(column)->name, row, document_.key_at(column, row), after};
+    // A key changed where it stands keeps the line it came from.
+    const std::optional<int32_t> origin = document_.origin_at(column, row);
+    return KeyEdit{document_.track(column)->name, row, document_.key_at(column, row), after, origin,
+                   after ? origin : std::nullopt};
 }
 
 void Editor::enter_value(float value)
@@ -330,7 +333,7 @@ void Editor::adjust_values(Prompt prompt, float number)
                     " would not be a finite number: nothing changed";
                 return;
             }
-            step.push_back(KeyEdit{t->name, key.row, key, changed});
+            step.push_back(edit_of(c, key.row, changed));
         }
     }
     if (step.empty()) {
@@ -338,7 +341,6 @@ void Editor::adjust_values(Prompt prompt, float number)
         return;
     }
     const size_t count = step.size();
-    mark_.reset();
     commit(std::move(step));
     message_ = (prompt == Prompt::Bias ? "added " + format_value(number) + " to "
                                        : "multiplied by " + format_value(number) + ": ") +
@@ -353,8 +355,15 @@ void Editor::shift_rows(bool insert)
     EditStep step;
     for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
         const SyncTrack* t = document_.track(c);
-        // Each row's key before and after, so the step replays either way.
-        std::map<int32_t, std::pair<std::optional<TrackKey>, std::optional<TrackKey>>> rows;
+        // Each row's key before and after, with the text's row each came from,
+        // so the step replays either way and a moved key keeps its line.
+        std::map<int32_t, KeyEdit> rows;
+        const auto at = [&](int32_t row) -> KeyEdit& {
+            KeyEdit& edit = rows[row];
+            edit.track = t->name;
+            edit.row = row;
+            return edit;
+        };
         for (int32_t i = 0; i < t->key_count; ++i) {
             TrackKey key = t->keys[i];
             if (key.row < cursor_row_) {
@@ -364,22 +373,24 @@ void Editor::shift_rows(bool insert)
                 message_ = "the key on the last row of " + std::string(t->name) + " cannot move down";
                 return;
             }
-            rows[key.row].first = key;
+            const std::optional<int32_t> origin = document_.origin_at(c, key.row);
+            at(key.row).before = key;
+            at(key.row).origin_before = origin;
             if (!insert && key.row == cursor_row_) {
                 continue; // deleted with its row
             }
             key.row += insert ? 1 : -1;
-            rows[key.row].second = key;
+            at(key.row).after = key;
+            at(key.row).origin_after = origin;
         }
-        for (const auto& [row, change] : rows) {
-            step.push_back(KeyEdit{t->name, row, change.first, change.second});
+        for (auto& [row, edit] : rows) {
+            step.push_back(std::move(edit));
         }
     }
     if (step.empty()) {
         message_ = insert ? "no key at or below the cursor to move" : "no key on or below the cursor's row";
         return;
     }
-    mark_.reset();
     commit(std::move(step));
     message_ = insert ? "inserted a row" : "deleted a row";
 }
@@ -432,7 +443,7 @@ void Editor::delete_keys()
         const SyncTrack* t = document_.track(c);
         for (int32_t i = 0; i < t->key_count; ++i) {
             if (block.contains(c, t->keys[i].row)) {
-                step.push_back(KeyEdit{t->name, t->keys[i].row, t->keys[i], std::nullopt});
+                step.push_back(edit_of(c, t->keys[i].row, std::nullopt));
             }
         }
     }
@@ -498,7 +509,7 @@ void Editor::paste_block()
         const int64_t last = static_cast<int64_t>(cursor_row_) + clipboard_.rows - 1;
         for (int32_t i = 0; i < t->key_count; ++i) {
             if (t->keys[i].row >= cursor_row_ && t->keys[i].row <= last) {
-                step.push_back(KeyEdit{t->name, t->keys[i].row, t->keys[i], std::nullopt});
+                step.push_back(edit_of(column, t->keys[i].row, std::nullopt));
             }
         }
         for (TrackKey key : clipboard_.columns[c]) {
@@ -506,16 +517,19 @@ void Editor::paste_block()
             auto same_row = std::find_if(step.begin(), step.end(),
                                          [&](const KeyEdit& e) { return e.track == t->name && e.row == key.row; });
             if (same_row != step.end()) {
+                // Pasted over a key: it takes that key's line.
                 same_row->after = key;
+                same_row->origin_after = same_row->origin_before;
             } else {
-                step.push_back(KeyEdit{t->name, key.row, std::nullopt, key});
+                step.push_back(KeyEdit{t->name, key.row, std::nullopt, key, std::nullopt, std::nullopt});
             }
         }
     }
     commit(std::move(step));
 }
 
-void Editor::apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key)
+void Editor::apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key,
+                   std::optional<int32_t> origin)
 {
     const int column = document_.column_of(track);
     if (column < 0) {
@@ -523,7 +537,7 @@ void Editor::apply(const std::string& track, int32_t row, const std::optional<Tr
     }
     const auto c = static_cast<size_t>(column);
     if (key) {
-        if (!document_.set_key(c, *key)) {
+        if (!document_.set_key(c, *key, origin)) {
             message_ = "out of memory: the key at row " + std::to_string(row) + " of " + track + " was not set";
             return;
         }
@@ -539,7 +553,7 @@ void Editor::commit(EditStep step)
         return;
     }
     for (const KeyEdit& edit : step) {
-        apply(edit.track, edit.row, edit.after);
+        apply(edit.track, edit.row, edit.after, edit.origin_after);
     }
     history_.record(std::move(step));
 }
@@ -552,7 +566,7 @@ void Editor::undo()
         return;
     }
     for (auto edit = step->rbegin(); edit != step->rend(); ++edit) {
-        apply(edit->track, edit->row, edit->before);
+        apply(edit->track, edit->row, edit->before, edit->origin_before);
     }
 }
 
@@ -564,7 +578,7 @@ void Editor::redo()
         return;
     }
     for (const KeyEdit& edit : *step) {
-        apply(edit.track, edit.row, edit.after);
+        apply(edit.track, edit.row, edit.after, edit.origin_after);
     }
 }
 

@@ -113,8 +113,10 @@ private:
     void toggle_play();
     void save_files();
     void ask_demo_to_save();
-    // Makes the change at the row of a track to the given key (or no key) and tells the demo.
-    void apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key);
+    // Makes the change at the row of a track to the given key (or no key), from
+    // the text's row origin, and tells the demo.
+    void apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key,
+               std::optional<int32_t> origin);
     // Applies a step forward and records it for undo.
     void commit(EditStep step);
     void undo();

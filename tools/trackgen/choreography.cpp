@@ -126,19 +126,6 @@ std::pair<TrackKey, TrackKey> beat_keys(int32_t row, float on, float off)
     return {{row, on, Linear}, {row + 1, off, Hold}};
 }
 
-// Takes the key at row out of the sorted keys, if there is one.
-std::optional<TrackKey> take_key(std::vector<TrackKey>& keys, int32_t row)
-{
-    const auto at = std::lower_bound(keys.begin(), keys.end(), row,
-                                     [](const TrackKey& k, int32_t r) { return k.row < r; });
-    if (at == keys.end() || at->row != row) {
-        return std::nullopt;
-    }
-    const TrackKey key = *at;
-    keys.erase(at);
-    return key;
-}
-
 // A key line written anew: "<track> <when> <value> [interpolation]".
 std::string key_line_text(const std::string& track, const std::string& when, const std::string& value,
                           int32_t interpolation)
@@ -166,6 +153,67 @@ struct ChoreographyText::Rendered {
     std::string track; // empty for comment and blank lines
     int32_t first_row = 0;
     int32_t last_row = 0;
+};
+
+// The keys of one track still to be placed, found by the row they came from in
+// the text or, a key new to the text, by the row it is at.
+class ChoreographyText::Pending {
+public:
+    void add(const TrackKey& key, std::optional<int32_t> origin)
+    {
+        const size_t index = keys_.size();
+        keys_.push_back(key);
+        taken_.push_back(false);
+        if (origin) {
+            by_origin_.emplace(*origin, index);
+        } else {
+            new_by_row_.emplace(key.row, index);
+        }
+    }
+    // The key that came from the text's row, or else a new key standing at it.
+    std::optional<TrackKey> peek(int32_t origin) const
+    {
+        const std::optional<size_t> index = find(origin);
+        return index ? std::optional<TrackKey>(keys_[*index]) : std::nullopt;
+    }
+    std::optional<TrackKey> take(int32_t origin)
+    {
+        const std::optional<size_t> index = find(origin);
+        if (!index) {
+            return std::nullopt;
+        }
+        taken_[*index] = true;
+        return keys_[*index];
+    }
+    // The keys not taken, in row order.
+    std::vector<TrackKey> left() const
+    {
+        std::vector<TrackKey> keys;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (!taken_[i]) {
+                keys.push_back(keys_[i]);
+            }
+        }
+        std::sort(keys.begin(), keys.end(), [](const TrackKey& a, const TrackKey& b) { return a.row < b.row; });
+        return keys;
+    }
+
+private:
+    std::optional<size_t> find(int32_t origin) const
+    {
+        for (const auto* map : {&by_origin_, &new_by_row_}) {
+            const auto found = map->find(origin);
+            if (found != map->end() && !taken_[found->second]) {
+                return found->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::vector<TrackKey> keys_;
+    std::vector<bool> taken_;
+    std::map<int32_t, size_t> by_origin_;
+    std::map<int32_t, size_t> new_by_row_;
 };
 
 ChoreographyText::ChoreographyText(const std::string& text)
@@ -257,54 +305,77 @@ std::string ChoreographyText::parse_line(Line& line)
     return error;
 }
 
-void ChoreographyText::render_beats(const Line& line, std::vector<TrackKey>& keys, std::vector<Rendered>& out) const
+void ChoreographyText::render_beats(const Line& line, Pending& keys, std::vector<Rendered>& out) const
 {
-    // The rows of the span's beats.
+    // The rows of the span's beats, as the text has them.
     std::vector<int32_t> beats;
     for (int64_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
         beats.push_back(static_cast<int32_t>(row));
     }
-    const auto intact = [&](int32_t row) {
+    // How far each beat's two keys moved together, unchanged; nothing when they did not.
+    const auto moved = [&](int32_t row) -> std::optional<int32_t> {
         const auto [on, off] = beat_keys(row, line.on, line.off);
-        const auto has = [&](const TrackKey& made) {
-            const auto at = std::lower_bound(keys.begin(), keys.end(), made.row,
-                                             [](const TrackKey& k, int32_t r) { return k.row < r; });
-            return at != keys.end() && same_key(*at, made);
+        const auto now_on = keys.peek(on.row);
+        const auto now_off = keys.peek(off.row);
+        if (!now_on || !now_off) {
+            return std::nullopt;
+        }
+        const int32_t by = now_on->row - on.row;
+        const auto same_but_row = [by](TrackKey now, TrackKey made) {
+            made.row += by;
+            return same_key(now, made);
         };
-        return has(on) && has(off);
+        if (!same_but_row(*now_on, on) || !same_but_row(*now_off, off)) {
+            return std::nullopt;
+        }
+        return by;
     };
     const auto take_beat = [&](int32_t row) {
-        take_key(keys, row);
-        take_key(keys, row + 1);
+        keys.take(row);
+        keys.take(row + 1);
     };
-    if (std::all_of(beats.begin(), beats.end(), intact)) {
+    const std::vector<std::string>& w = line.words;
+    // One part of the span whose beats all moved by the same rows: a beats
+    // line, the text's own while it did not move, its ends moved if it did.
+    const auto span_text = [&](size_t first, size_t end, int32_t by) {
+        const int32_t from = beats[first];
+        const int32_t to = end == beats.size() ? line.to : beats[end];
+        const std::string from_text = by == 0 && first == 0 ? w[2] : when_text(from + by, is_bar_beat(w[2]));
+        const std::string to_text = by == 0 && end == beats.size() ? w[3] : when_text(to + by, is_bar_beat(w[3]));
+        return "beats " + w[1] + " " + from_text + " " + to_text + " " + w[4] + " " + w[5];
+    };
+    std::vector<std::optional<int32_t>> moves;
+    for (const int32_t row : beats) {
+        moves.push_back(moved(row));
+    }
+    if (moves.front() && std::all_of(moves.begin(), moves.end(), [&](const auto& m) { return m == moves.front(); })) {
         std::for_each(beats.begin(), beats.end(), take_beat);
-        out.push_back({line.text, line.track, beats.front(), beats.back() + 1});
+        const int32_t by = *moves.front();
+        out.push_back({by == 0 ? line.text : line.indent + span_text(0, beats.size(), by) + line.trailing, line.track,
+                       beats.front() + by, beats.back() + 1 + by});
         return;
     }
-    // An edit inside the span: the unchanged beats around it stay beats lines,
-    // the edited beats become key lines.
-    const std::vector<std::string>& w = line.words;
+    // An edit inside the span: the parts that stayed whole (each moved as one)
+    // stay beats lines, the edited beats become key lines.
     bool first_piece = true;
     const auto piece = [&](const std::string& text, int32_t first, int32_t last) {
         out.push_back({line.indent + text + (first_piece ? line.trailing : ""), line.track, first, last});
         first_piece = false;
     };
     for (size_t b = 0; b < beats.size();) {
-        if (intact(beats[b])) {
+        if (moves[b]) {
             const size_t start = b;
-            for (; b < beats.size() && intact(beats[b]); ++b) {
+            const int32_t by = *moves[b];
+            for (; b < beats.size() && moves[b] == by; ++b) {
                 take_beat(beats[b]);
             }
-            const std::string from = start == 0 ? w[2] : when_text(beats[start], is_bar_beat(w[2]));
-            const std::string to = b == beats.size() ? w[3] : when_text(beats[b], is_bar_beat(w[3]));
-            piece("beats " + w[1] + " " + from + " " + to + " " + w[4] + " " + w[5], beats[start], beats[b - 1] + 1);
+            piece(span_text(start, b, by), beats[start] + by, beats[b - 1] + 1 + by);
             continue;
         }
         const auto [on, off] = beat_keys(beats[b], line.on, line.off);
         const TrackKey made[] = {on, off};
         for (size_t k = 0; k < 2; ++k) {
-            if (const auto key = take_key(keys, made[k].row)) {
+            if (const auto key = keys.take(made[k].row)) {
                 // An unchanged value keeps the beats line's own text for it.
                 const std::string value = std::bit_cast<uint32_t>(key->value) == std::bit_cast<uint32_t>(made[k].value)
                     ? w[4 + k]
@@ -326,13 +397,17 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
                                      const std::set<int32_t>& bookmarks) const
 {
     // Bookmarks are placed as the keys of a track of their own.
-    std::map<std::string, std::vector<TrackKey>> remaining;
+    std::map<std::string, Pending> pending;
     for (const ChoreographyTrack& track : tracks) {
-        remaining[track.name] = track.keys;
+        Pending& keys = pending[track.name];
+        for (size_t k = 0; k < track.keys.size(); ++k) {
+            keys.add(track.keys[k], track.origins.empty() ? std::optional<int32_t>(track.keys[k].row)
+                                                          : track.origins[k]);
+        }
     }
-    std::vector<TrackKey>& marks = remaining[BOOKMARK_WORD];
+    Pending& marks = pending[BOOKMARK_WORD];
     for (const int32_t row : bookmarks) {
-        marks.push_back({row, 0.0f, Hold});
+        marks.add({row, 0.0f, Hold}, row);
     }
     std::vector<Rendered> out;
     for (const Line& line : lines_) {
@@ -340,9 +415,9 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
             out.push_back({line.text, {}, 0, 0});
             continue;
         }
-        std::vector<TrackKey>& keys = remaining[line.track];
+        Pending& keys = pending[line.track];
         if (line.kind == Line::Bookmark) {
-            if (take_key(keys, line.key.row)) {
+            if (keys.take(line.key.row)) {
                 out.push_back({line.text, line.track, line.key.row, line.key.row});
             }
             continue;
@@ -351,7 +426,7 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
             render_beats(line, keys, out);
             continue;
         }
-        const auto key = take_key(keys, line.key.row);
+        const auto key = keys.take(line.key.row);
         if (!key) {
             continue; // removed
         }
@@ -359,9 +434,12 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
             out.push_back({line.text, line.track, key->row, key->row});
             continue;
         }
+        // Only what changed is written anew: a moved key's row (bar:beat only
+        // while it falls on a beat), a changed value, a changed interpolation.
         const std::vector<std::string>& w = line.words;
         const bool same_value = std::bit_cast<uint32_t>(key->value) == std::bit_cast<uint32_t>(line.key.value);
-        std::string text = line.indent + w[0] + " " + w[1] + " " + (same_value ? w[2] : value_text(key->value));
+        const std::string when = key->row == line.key.row ? w[1] : when_text(key->row, is_bar_beat(w[1]));
+        std::string text = line.indent + w[0] + " " + when + " " + (same_value ? w[2] : value_text(key->value));
         if (key->interpolation == line.key.interpolation && w.size() == 4) {
             text += " " + w[3];
         } else if (key->interpolation > Hold && key->interpolation <= Quadratic) {
@@ -378,7 +456,7 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
     }
     order.push_back(BOOKMARK_WORD);
     for (const std::string& name : order) {
-        for (const TrackKey& key : remaining[name]) {
+        for (const TrackKey& key : pending[name].left()) {
             const Rendered line{name == BOOKMARK_WORD ? std::string(BOOKMARK_WORD) + " " + when_text(key.row, true)
                                                       : key_line_text(name, when_text(key.row, true),
                                                                       value_text(key.value), key.interpolation),

@@ -8,10 +8,12 @@
 // ChoreographyText reads such a text into keys per track, in the order the
 // tracks first appear, with every mistake reported by line, and writes new
 // keys back into it the way an author would: comment and blank lines stay
-// where they were, an unchanged key keeps its line, a changed one keeps its
-// bar:beat or row form, values are written in the shortest form that reads
-// back to the same float, and a "beats" line stays whole while its keys do.
-// Plain values; any thread.
+// where they were, a key keeps its line (also when an edit moved it to
+// another row, if the caller says where it came from), a changed one keeps
+// its bar:beat form where it lands on a beat and its row form always, an
+// unchanged value keeps its text and a changed one is written in the shortest
+// form that reads back to the same float, and a "beats" line stays whole
+// while its keys do, moving with them. Plain values; any thread.
 #pragma once
 
 #include "demo_content.h"
@@ -19,6 +21,8 @@
 #include "sync/track.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +30,10 @@
 struct ChoreographyTrack {
     std::string name;
     std::vector<TrackKey> keys; // sorted by row
+    // For rendering: for each key, the row it stood at in the text as read
+    // (so a key an edit moved keeps its line), or nothing for a key new to
+    // the text. Left empty, every key is taken to stand at its own row.
+    std::vector<std::optional<int32_t>> origins = {};
 };
 
 class ChoreographyText {
@@ -40,10 +48,14 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
 
     // The text with exactly these tracks' keys (a track left out loses its
-    // lines). Lines of unchanged keys stay as read; a new key goes after the
-    // line of the key before it in its track (a new track at the end), in
-    // bar:beat form when it falls on a beat. Only for a text without errors,
-    // and tracks whose keys have writable names.
+    // lines). A key keeps the line of its origin (or, without one, the line
+    // of its row), changed only where the key is: its row (bar:beat while on
+    // a beat), value and interpolation. A beats line whose keys all moved by
+    // one number of rows moves with them; one they left in part becomes beats
+    // lines for the parts that stayed whole and key lines for the rest. A key
+    // new to the text goes after the line of the key before it in its track
+    // (a new track at the end), in bar:beat form when it falls on a beat. Only
+    // for a text without errors, and tracks whose keys have writable names.
     std::string render(const std::vector<ChoreographyTrack>& tracks) const;
     // The same with these bookmarks in place of the ones read; a new one
     // goes after the bookmark before it, or at the end.
@@ -71,9 +83,11 @@ private:
     };
     // Where a rendered line stands: its track and the rows of its keys.
     struct Rendered;
+    // The keys of one track still to be placed while rendering.
+    class Pending;
 
     std::string parse_line(Line& line);
-    void render_beats(const Line& line, std::vector<TrackKey>& keys, std::vector<Rendered>& out) const;
+    void render_beats(const Line& line, Pending& keys, std::vector<Rendered>& out) const;
 
     std::vector<Line> lines_;
     std::vector<ChoreographyTrack> tracks_;
