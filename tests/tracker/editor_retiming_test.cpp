@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // Tracks "a" and "b" with keys typed in: a has 1 (hold) at row 0, 2 (linear)
@@ -177,6 +179,85 @@ TEST(Retiming, HelpShowsUntilAnyKey)
         EXPECT_FALSE(editor.help_shown()) << keys;
         EXPECT_EQ(keys_text(document.track(0)), "0:1:0 2:2:1 4:3:2") << "the closing key does nothing else";
     }
+}
+
+// The marked block stays marked after an edit, so the same key repeats it on
+// the same columns; Escape or v ends it.
+TEST(Retiming, TheMarkedBlockStaysForTheNextEditUntilEscapeOrV)
+{
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* a;
+        const char* b;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"insert twice", "Down v Right Ins Ins", "0:1:0 4:2:1 6:3:2", "3:5:3", true},
+        {"insert then backspace", "Down v Right Ins BS", "0:1:0 2:2:1 4:3:2", "1:5:3", true},
+        {"bias twice", "v PgDn Right b 1 Enter b 1 Enter", "0:3:0 2:4:1 4:5:2", "1:7:3", true},
+        {"scale twice", "v PgDn Right s 2 Enter s 2 Enter", "0:4:0 2:8:1 4:12:2", "1:20:3", true},
+        {"paste twice", "v Down y PgDn v p p", "0:1:0 2:2:1 4:3:2 17:1:0", "1:5:3", true},
+        {"escape ends it: the second insert is the cursor's column's", "Down v Right Ins Esc Ins",
+         "0:1:0 3:2:1 5:3:2", "3:5:3", false},
+        {"v ends it", "Down v Right Ins v Ins", "0:1:0 3:2:1 5:3:2", "3:5:3", false},
+    };
+    for (const Case& c : cases) {
+        TwoTracks fresh;
+        press_keys(fresh.editor, c.keys);
+        EXPECT_EQ(fresh.keys("a"), c.a) << c.name;
+        EXPECT_EQ(fresh.keys("b"), c.b) << c.name;
+        EXPECT_EQ(fresh.editor.marked().has_value(), c.marked) << c.name;
+    }
+}
+
+// The mouse on the grid: a press moves the cursor, a drag marks from the
+// press to where it is, the wheel moves by rows, a header marks its column.
+TEST(EditorMouse, PressesDragsTheWheelAndHeadersMoveTheCursorAndMark)
+{
+    using M = MouseAction;
+    struct Case {
+        const char* name;
+        std::vector<MouseAction> actions;
+        size_t column;
+        int32_t row;
+        std::optional<Block> block;
+    };
+    const Case cases[] = {
+        {"a press moves the cursor", {{M::Press, 1, 7}}, 1, 7, std::nullopt},
+        {"a press past the last column lands on it", {{M::Press, 9, 3}}, 1, 3, std::nullopt},
+        {"a press above the first row lands on it", {{M::Press, 0, -5}}, 0, 0, std::nullopt},
+        {"a drag marks from the press", {{M::Press, 0, 2}, {M::Drag, 1, 4}, {M::Drag, 1, 6}}, 1, 6,
+         Block{0, 1, 2, 6}},
+        {"a drag back over the press", {{M::Press, 1, 6}, {M::Drag, 0, 2}}, 0, 2, Block{0, 1, 2, 6}},
+        {"a new press ends the block", {{M::Press, 0, 2}, {M::Drag, 1, 4}, {M::Press, 0, 9}}, 0, 9, std::nullopt},
+        {"the wheel moves by rows", {{M::Press, 1, 10}, {M::WheelDown}, {M::WheelDown}, {M::WheelUp}}, 1,
+         10 + Editor::WHEEL_ROWS, std::nullopt},
+        {"a header marks its whole column", {{M::Press, 0, 3}, {M::Header, 1}}, 1, 3,
+         Block{1, 1, 0, Editor::MAX_ROW}},
+    };
+    for (const Case& c : cases) {
+        TwoTracks fresh;
+        for (const MouseAction& action : c.actions) {
+            fresh.editor.mouse(action);
+        }
+        EXPECT_EQ(fresh.editor.cursor_column(), c.column) << c.name;
+        EXPECT_EQ(fresh.editor.cursor_row(), c.row) << c.name;
+        const std::optional<Block> block = fresh.editor.marked();
+        ASSERT_EQ(block.has_value(), c.block.has_value()) << c.name;
+        if (block) {
+            EXPECT_EQ(std::tie(block->first_column, block->last_column, block->first_row, block->last_row),
+                      std::tie(c.block->first_column, c.block->last_column, c.block->first_row, c.block->last_row))
+                << c.name;
+        }
+    }
+
+    // A marked column takes an edit whole: Delete empties it.
+    TwoTracks t;
+    t.editor.mouse({M::Header, 0});
+    press_keys(t.editor, "Del");
+    EXPECT_EQ(t.keys("a"), "");
+    EXPECT_EQ(t.keys("b"), "1:5:3");
 }
 
 } // namespace

@@ -43,8 +43,51 @@ std::optional<Block> Editor::marked() const
     if (!mark_) {
         return std::nullopt;
     }
+    if (whole_columns_) {
+        return Block{std::min(mark_->first, cursor_column_), std::max(mark_->first, cursor_column_), 0, MAX_ROW};
+    }
     return Block{std::min(mark_->first, cursor_column_), std::max(mark_->first, cursor_column_),
                  std::min(mark_->second, cursor_row_), std::max(mark_->second, cursor_row_)};
+}
+
+void Editor::clear_mark()
+{
+    mark_.reset();
+    whole_columns_ = false;
+}
+
+void Editor::mouse(const MouseAction& action)
+{
+    if (!has_columns() || help_shown_) {
+        help_shown_ = false;
+        return;
+    }
+    const size_t column = std::min(action.column, document_.columns().size() - 1);
+    switch (action.kind) {
+    case MouseAction::Press:
+        clear_mark();
+        pressed_ = std::pair{column, action.row};
+        move_to(column, action.row);
+        break;
+    case MouseAction::Drag:
+        if (!mark_ && pressed_) {
+            mark_ = pressed_;
+        }
+        move_to(column, action.row);
+        break;
+    case MouseAction::WheelUp:
+        move_to(cursor_column_, cursor_row_ - WHEEL_ROWS);
+        break;
+    case MouseAction::WheelDown:
+        move_to(cursor_column_, cursor_row_ + WHEEL_ROWS);
+        break;
+    case MouseAction::Header:
+        pressed_.reset();
+        mark_ = std::pair{column, cursor_row_};
+        whole_columns_ = true;
+        move_to(column, cursor_row_);
+        break;
+    }
 }
 
 const std::vector<Editor::HelpLine>& Editor::help()
@@ -146,7 +189,7 @@ bool Editor::press(KeyPress key)
         shift_rows(false);
         break;
     case KeyPress::Escape:
-        mark_.reset();
+        clear_mark();
         break;
     case KeyPress::CtrlR:
         redo();
@@ -180,7 +223,7 @@ bool Editor::press(KeyPress key)
             break;
         case 'v':
             if (mark_) {
-                mark_.reset();
+                clear_mark();
             } else if (has_columns()) {
                 mark_ = std::pair{cursor_column_, cursor_row_};
             }
@@ -447,7 +490,7 @@ void Editor::delete_keys()
             }
         }
     }
-    mark_.reset();
+    clear_mark();
     commit(std::move(step));
 }
 
@@ -490,7 +533,7 @@ void Editor::copy_block()
         }
         clipboard_.columns.push_back(std::move(keys));
     }
-    mark_.reset();
+    clear_mark();
     message_ = "copied " + std::to_string(clipboard_.columns.size()) + " tracks x " + std::to_string(clipboard_.rows) +
         " rows";
 }
@@ -660,7 +703,7 @@ void Editor::track_requested(const std::string& name)
     if (!under_cursor.empty()) {
         cursor_column_ = static_cast<size_t>(document_.column_of(under_cursor));
     }
-    mark_.reset();
+    clear_mark();
     const SyncTrack* t = document_.track(static_cast<size_t>(column));
     for (int32_t i = 0; i < t->key_count; ++i) {
         demo_.put_key(name, t->keys[i]);

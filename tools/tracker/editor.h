@@ -41,6 +41,20 @@ struct KeyPress {
     char ch = 0;
 };
 
+// A mouse action on the grid, in the grid's terms: the view finds the cell.
+struct MouseAction {
+    enum Kind {
+        Press,     // a button goes down on a cell
+        Drag,      // the mouse moves over a cell with the button down
+        WheelUp,   // the wheel turns towards earlier rows
+        WheelDown, // towards later rows
+        Header,    // a press on a column's header
+    };
+    Kind kind = Press;
+    size_t column = 0;
+    int32_t row = 0;
+};
+
 class Editor {
 public:
     enum class Connection { Waiting, Connected, Gone };
@@ -53,14 +67,18 @@ public:
     };
     static const std::vector<HelpLine>& help();
 
-    // Rows one Page Up or Page Down moves.
+    // Rows one Page Up or Page Down moves, and rows one turn of the mouse wheel moves.
     static constexpr int32_t PAGE_ROWS = 16;
+    static constexpr int32_t WHEEL_ROWS = 4;
     // The last row the cursor reaches.
     static constexpr int32_t MAX_ROW = 99999;
     Editor(Document& document, DemoChannel& demo, int32_t rows_per_beat);
 
     // Handles one key; false when the editor is to quit.
     bool press(KeyPress key);
+    // Handles the mouse: a press moves the cursor, a drag marks a block, the
+    // wheel moves the cursor, a press on a header marks that whole column.
+    void mouse(const MouseAction& action);
 
     // From the server.
     void demo_connected();
@@ -124,6 +142,8 @@ private:
     // A key edit of the column's key at row, from what the document holds now.
     KeyEdit edit_of(size_t column, int32_t row, const std::optional<TrackKey>& after) const;
     bool has_columns() const { return !document_.columns().empty(); }
+    // Ends the marking of a block.
+    void clear_mark();
 
     Document& document_;
     DemoChannel& demo_;
@@ -138,6 +158,10 @@ private:
     std::string typing_;
     std::optional<Prompt> prompt_;
     std::optional<std::pair<size_t, int32_t>> mark_;
+    // The marked block is whole columns (from a header), every row of them.
+    bool whole_columns_ = false;
+    // Where the mouse's button went down, where a drag's block starts.
+    std::optional<std::pair<size_t, int32_t>> pressed_;
     bool curve_shown_ = false;
     bool help_shown_ = false;
     // Set after a first q (or e, or Ctrl-S) that needs a yes.

@@ -123,11 +123,23 @@ int main(int argc, char** argv)
     } else if (!music_error.empty()) {
         editor.tell(music_error + ": the rows are shown without it");
     }
-    for (bool running = true; running;) {
-        serve_demo(*server, editor);
-        view.draw(editor, server->port());
-        if (const auto key = view.read_key(KEY_WAIT)) {
-            running = editor.press(*key);
+    // The screen is drawn again only when something changed: a key, the
+    // mouse, the terminal's size, or a message from the demo (which, while it
+    // plays, reports its row), so an idle editor costs nothing however many
+    // columns it has.
+    for (bool running = true, changed = true; running;) {
+        changed = serve_demo(*server, editor) || changed;
+        if (changed) {
+            view.draw(editor, server->port());
+            changed = false;
+        }
+        if (const auto input = view.read_input(KEY_WAIT)) {
+            changed = true;
+            if (input->key) {
+                running = editor.press(*input->key);
+            } else if (input->mouse) {
+                editor.mouse(*input->mouse);
+            }
         }
     }
     return 0;

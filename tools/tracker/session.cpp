@@ -1,8 +1,9 @@
 #include "session.h"
 
-void serve_demo(TrackerServer& server, Editor& editor)
+bool serve_demo(TrackerServer& server, Editor& editor)
 {
-    for (ServerEvent& event : server.poll()) {
+    std::vector<ServerEvent> events = server.poll();
+    for (ServerEvent& event : events) {
         switch (event.kind) {
         case ServerEvent::Connected:
             editor.demo_connected();
@@ -18,4 +19,5 @@ void serve_demo(TrackerServer& server, Editor& editor)
             break;
         }
     }
+    return !events.empty();
 }

@@ -6,5 +6,6 @@
 #include "editor.h"
 #include "tracker_server.h"
 
-// Polls the server once, without waiting, and forwards every event to the editor.
-void serve_demo(TrackerServer& server, Editor& editor);
+// Polls the server once, without waiting, and forwards every event to the
+// editor; whether there was any (the screen is drawn again only then).
+bool serve_demo(TrackerServer& server, Editor& editor);

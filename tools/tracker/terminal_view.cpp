@@ -63,6 +63,15 @@ TerminalView::TerminalView()
     // Long enough that an arrow key's escape sequence arrives whole over SSH or on a busy machine.
     set_escdelay(100);
     curs_set(0);
+    // The mouse, where the terminal reports it: presses at once (no click
+    // timing), and moves while a button is down, for drags.
+    if (mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
+                  nullptr) != 0) {
+        mouseinterval(0);
+        mouse_drags_ = true;
+        std::fputs("\033[?1002h", stdout);
+        std::fflush(stdout);
+    }
     if (has_colors()) {
         colours_ = true;
         start_color();
@@ -76,10 +85,33 @@ TerminalView::TerminalView()
 
 TerminalView::~TerminalView()
 {
+    if (mouse_drags_) {
+        std::fputs("\033[?1002l", stdout);
+        std::fflush(stdout);
+    }
     endwin();
 }
 
-std::optional<KeyPress> TerminalView::read_key(std::chrono::milliseconds wait)
+std::optional<MouseAction> TerminalView::mouse_at(int y, int x, MouseAction::Kind kind) const
+{
+    if (spans_.empty() || y < 0 || y > grid_rows_) {
+        return std::nullopt;
+    }
+    // Left of the columns is the first shown column; right of them the last.
+    size_t column = first_column_;
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        if (x >= spans_[i].first) {
+            column = first_column_ + i;
+        }
+    }
+    if (y == 0) {
+        return kind == MouseAction::Press ? std::optional<MouseAction>(MouseAction{MouseAction::Header, column, 0})
+                                          : std::nullopt;
+    }
+    return MouseAction{kind, column, top_row_ + y - 1};
+}
+
+std::optional<TerminalView::Input> TerminalView::read_input(std::chrono::milliseconds wait)
 {
     timeout(static_cast<int>(wait.count()));
     wint_t key = 0;
@@ -87,6 +119,32 @@ std::optional<KeyPress> TerminalView::read_key(std::chrono::milliseconds wait)
     if (kind == ERR) {
         return std::nullopt;
     }
+    if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
+        return Input{};
+    }
+    if (kind == KEY_CODE_YES && key == KEY_MOUSE) {
+        MEVENT event{};
+        if (getmouse(&event) != OK) {
+            return std::nullopt;
+        }
+        std::optional<MouseAction> action;
+        if (event.bstate & BUTTON4_PRESSED) {
+            action = MouseAction{MouseAction::WheelUp, 0, 0};
+        } else if (event.bstate & BUTTON5_PRESSED) {
+            action = MouseAction{MouseAction::WheelDown, 0, 0};
+        } else if (event.bstate & BUTTON1_PRESSED) {
+            action = mouse_at(event.y, event.x, MouseAction::Press);
+        } else if (event.bstate & REPORT_MOUSE_POSITION) {
+            action = mouse_at(event.y, event.x, MouseAction::Drag);
+        }
+        return action ? std::optional<Input>(Input{std::nullopt, action}) : std::nullopt;
+    }
+    const std::optional<KeyPress> pressed = key_of(kind, key);
+    return pressed ? std::optional<Input>(Input{pressed, std::nullopt}) : std::nullopt;
+}
+
+std::optional<KeyPress> TerminalView::key_of(int kind, wint_t key)
+{
     if (kind == KEY_CODE_YES) {
         switch (key) {
         case KEY_UP:
@@ -196,10 +254,13 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
         std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
     const size_t last_column = std::min(columns, first_column_ + visible);
     std::vector<int> x_of(columns, 0);
+    spans_.clear();
     for (size_t c = first_column_, x = static_cast<size_t>(left); c < last_column; ++c) {
         x_of[c] = static_cast<int>(x);
+        spans_.emplace_back(x_of[c], widths[c]);
         x += static_cast<size_t>(widths[c]);
     }
+    grid_rows_ = grid_rows;
 
     const auto block = editor.marked();
     if (!music_.empty()) {
