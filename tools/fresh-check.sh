@@ -8,7 +8,9 @@
 # (outside the checkout, so later runs and CI reuse it); each check unpacks a
 # copy of it under /var/tmp and removes it afterwards (--keep leaves it).
 # Needs root (or sudo). The tests inside listen on this machine's loopback, so
-# run no other test suite beside it. Logs: out/fresh-check/SUITE-*.log.
+# run no other test suite beside it. Logs: out/fresh-check/SUITE-*.log; when a
+# step fails, the logs it left inside the root (CTest's, the release check's)
+# are kept beside them in out/fresh-check/SUITE-STEP-failed/ before the root goes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/lib/debian.sh"
@@ -38,6 +40,17 @@ open_root "$tarball"
 git clone --quiet "$root" "$OPEN_ROOT/root/pixora"
 say "a clone of $(git -C "$root" rev-parse --short HEAD) in a clean $suite root ($(elapsed_since "$start"))"
 
+# Copies the logs a failed step left in the clone inside the root (CTest's
+# LastTest logs of every build, the release check's and the capture's logs
+# under out/) to a folder beside the step's log, which outlives the root.
+keep_root_logs() {
+  local kept=$1 clone="$OPEN_ROOT/root/pixora"
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  (cd "$clone" && find . -path ./.git -prune -o -type f -name '*.log' \( -path './build*/Testing/*' -o -path './out/*' \) \
+    -print0 | xargs -0 -r cp --parents -t "$kept")
+}
+
 run_step() {
   local step=$1 log="$logs/$suite-$(basename "$1" .sh).log" status=0
   start=$(date +%s)
@@ -48,6 +61,8 @@ run_step() {
     say "step '$step' failed (status $status) after $(elapsed_since "$start"); the end of its log:" >&2
     tail -n 25 "$log" | sed 's/^/    /' >&2
     say "the whole log: $log" >&2
+    keep_root_logs "${log%.log}-failed"
+    say "the logs it left in the root: ${log%.log}-failed/" >&2
     exit 1
   fi
   say "$step passed in $(elapsed_since "$start")"

@@ -2,7 +2,8 @@
 // editor, started at its root, sets a key and saves; builds in a new build
 // folder, and after the generator's source changed, keep the saved key; the
 // demo run from the root plays it; and git shows the edit as one line of the
-// choreography with every comment kept.
+// choreography with every comment kept. A re-time (a block over the camera's
+// tracks, Insert twice) changes only the moved keys' lines, in place.
 #include "choreography.h"
 #include "support/process.h"
 #include "support/test_files.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -159,6 +161,96 @@ TEST_F(FreshClone, ASavedKeySurvivesEveryBuildAndPlays)
     ASSERT_TRUE(status.has_value()) << "the demo did not end at the saved exit key\n" << demo.output();
     EXPECT_TRUE(status->exited && status->code == 0) << demo.output();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
+}
+
+// "row:value:interpolation" of every key.
+std::string keys_of(const ChoreographyTrack& track)
+{
+    std::ostringstream text;
+    for (const TrackKey& key : track.keys) {
+        text << key.row << ":" << key.value << ":" << static_cast<int>(key.interpolation) << " ";
+    }
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The camera delayed by a beat, as an author does it: a block over cam.x,
+// cam.y and uliuli from row 32, Insert twice, Ctrl-S. Every moved key stays on
+// its own line under its heading; the text reads back to the moved keys.
+TEST_F(FreshClone, ARetimeChangesOnlyTheMovedKeysLinesInPlace)
+{
+    const std::string before = text_of(clone / CHOREOGRAPHY_PATH);
+    const std::set<std::string> moved_tracks = {"cam.x", "cam.y", "uliuli"};
+    size_t moved_keys = 0;
+    std::vector<ChoreographyTrack> expected = ChoreographyText(before).tracks();
+    for (ChoreographyTrack& track : expected) {
+        for (TrackKey& key : track.keys) {
+            if (moved_tracks.contains(track.name) && key.row >= 32) {
+                key.row += 2;
+                ++moved_keys;
+            }
+        }
+    }
+    ASSERT_GT(moved_keys, 10u);
+
+    TmuxSession editor({PIXORA_BINARY_DIR "/pixora-tracker", "--port", "14874"}, clone.string());
+    const auto shows = [&](const std::string& what) {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(what) != s.npos; }, 20s);
+    };
+    ASSERT_TRUE(shows("| exit = 0 | ")) << editor.screen();
+    editor.send_keys({"Right", "Right", "PageDown", "PageDown"});
+    ASSERT_TRUE(shows("| row 32 |") && shows("| cam.x = ")) << editor.screen();
+    editor.send_keys({"v", "Right", "Right"});
+    ASSERT_TRUE(shows("| uliuli = ")) << editor.screen();
+    editor.send_keys({"IC", "IC", "C-s"});
+    ASSERT_TRUE(shows(std::string("saved ") + CHOREOGRAPHY_PATH)) << editor.screen();
+    editor.send_keys({"q"});
+
+    const std::string after = text_of(clone / CHOREOGRAPHY_PATH);
+    const ChoreographyText read_back(after);
+    ASSERT_TRUE(read_back.errors().empty()) << read_back.errors().front();
+    ASSERT_EQ(read_back.tracks().size(), expected.size());
+    for (size_t t = 0; t < expected.size(); ++t) {
+        EXPECT_EQ(read_back.tracks()[t].name, expected[t].name);
+        EXPECT_EQ(keys_of(read_back.tracks()[t]), keys_of(expected[t])) << expected[t].name;
+    }
+
+    // Line for line: only lines of the moved tracks changed, no more of them
+    // than keys moved (a beats line moves whole), none came or went.
+    const std::vector<std::string> old_lines = lines_of(before);
+    const std::vector<std::string> new_lines = lines_of(after);
+    ASSERT_EQ(new_lines.size(), old_lines.size()) << run_in(clone, {"git", "diff"});
+    size_t changed = 0;
+    for (size_t i = 0; i < old_lines.size(); ++i) {
+        if (old_lines[i] == new_lines[i]) {
+            continue;
+        }
+        ++changed;
+        std::istringstream words(old_lines[i]);
+        std::string track;
+        words >> track;
+        if (track == "beats") {
+            words >> track;
+        }
+        EXPECT_TRUE(moved_tracks.contains(track)) << "line " << i + 1 << ": " << old_lines[i] << " -> " << new_lines[i];
+    }
+    EXPECT_GT(changed, 0u);
+    EXPECT_LE(changed, moved_keys);
+    const std::string diff = run_in(clone, {"git", "diff", "--numstat", "--", CHOREOGRAPHY_PATH});
+    size_t added = 0;
+    size_t removed = 0;
+    ASSERT_EQ(std::sscanf(diff.c_str(), "%zu %zu", &added, &removed), 2) << diff;
+    EXPECT_EQ(added, changed);
+    EXPECT_EQ(removed, changed);
 }
 
 } // namespace

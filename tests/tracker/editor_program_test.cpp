@@ -3,7 +3,8 @@
 // key changes the picture, Space pauses, a restarted demo gets the edited
 // keys, an exit key ends the demo, and Ctrl-S writes files the demo then
 // plays from on its own; a row inserted over the camera's keys moves its
-// motion one row later; the help and the music's bars show.
+// motion one row later; the help and the music's bars show; the mouse, sent
+// as the terminal's reports, moves the cursor and marks blocks.
 #include "demo_content.h"
 #include "support/image_diff.h"
 #include "support/process.h"
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -291,6 +294,57 @@ TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndM
     EXPECT_LE(a_row_later.changed_fraction, 2 * still.changed_fraction + 0.001)
         << "row 21 does not show what row 20 showed before: " << a_row_later.changed_fraction << " changed";
     demo.kill();
+}
+
+// The mouse as a terminal reports it: a click moves the cursor, the wheel
+// moves it by rows, a drag marks a block, a click on a header marks its
+// column; Delete and Ctrl-S then show what was marked.
+TEST(EditorMouse, ClicksTheWheelDragsAndHeadersInATerminal)
+{
+    const fs::path folder = testsupport::make_run_dir("pixora-editor-mouse");
+    const fs::path text = folder / "c.txt";
+    std::ofstream(text) << "# keys\nalpha 0 1\nalpha 4 2\nbeta 2 3\nbeta 6 4\n";
+    TmuxSession editor({EDITOR, "--port", "14873", "--choreography", text.string()}, folder.string());
+    ASSERT_TRUE(editor.wait_for_screen([](const std::string& s) { return s.find("alpha = 1") != s.npos; }, 20s))
+        << editor.screen();
+    const std::string header = editor.screen().substr(0, editor.screen().find('\n'));
+    const int alpha = static_cast<int>(header.find("alpha"));
+    const int beta = static_cast<int>(header.find("beta"));
+    ASSERT_GE(alpha, 0) << header;
+    ASSERT_GT(beta, alpha) << header;
+    const auto shows = [&](const std::string& what) {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(what) != s.npos; }, 10s);
+    };
+    // Deletes what is marked (or under the cursor), saves, and reads the text.
+    const auto deleted_and_saved = [&] {
+        editor.send_keys({"DC"});
+        EXPECT_TRUE(shows("| unsaved")) << editor.screen();
+        editor.send_keys({"C-s"});
+        EXPECT_TRUE(editor.wait_for_screen([](const std::string& s) { return s.find("| unsaved") == s.npos; }, 10s))
+            << editor.screen();
+        std::ifstream file(text);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+
+    // Row r is drawn on line r + 1, under the header.
+    editor.send_mouse(0, beta, 7);
+    editor.send_mouse(3, beta, 7);
+    EXPECT_TRUE(shows("| row 6 |") && shows("beta = 4")) << editor.screen();
+    editor.send_mouse(65, beta, 7);
+    EXPECT_TRUE(shows("| row 10 |")) << editor.screen();
+
+    editor.send_mouse(0, alpha, 1);
+    editor.send_mouse(32, beta, 3);
+    editor.send_mouse(32, beta, 5);
+    editor.send_mouse(3, beta, 5);
+    EXPECT_TRUE(shows("| row 4 |") && shows("beta = 3")) << editor.screen();
+    EXPECT_EQ(deleted_and_saved(), "# keys\nbeta 6 4\n");
+
+    editor.send_mouse(0, beta, 0);
+    editor.send_mouse(3, beta, 0);
+    EXPECT_EQ(deleted_and_saved(), "# keys\n");
+    editor.send_keys({"q"});
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -42,6 +42,19 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys) const
     }
 }
 
+void TmuxSession::send_text(const std::string& text) const
+{
+    testsupport::run_command(tmux({"send-keys", "-t", SESSION, "-l", text}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+void TmuxSession::send_mouse(int button, int column, int line) const
+{
+    // Each number travels as one byte, offset past the control characters.
+    send_text(std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(33 + column) +
+              static_cast<char>(33 + line));
+}
+
 std::string TmuxSession::screen() const
 {
     testsupport::ExitStatus status;

@@ -19,6 +19,12 @@ public:
 
     // Sends tmux key names ("Left", "Space", "C-s") or literal text, one after another.
     void send_keys(const std::vector<std::string>& keys) const;
+    // Sends bytes as the terminal would pass them on, such as a mouse report.
+    void send_text(const std::string& text) const;
+    // A mouse report in the terminal's X10 form: button 0 is a press of the
+    // first button, 3 a release, 32 a move with it down, 64 and 65 the wheel;
+    // column and line count from 0.
+    void send_mouse(int button, int column, int line) const;
     // The screen's text, one line per terminal line; empty once the session has ended.
     std::string screen() const;
     // Waits until the screen satisfies the condition; false on timeout.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# How the tracker editor bears many tracks: for each column count N, the
+# editor runs in a private tmux terminal on an empty folder, a demo
+# (bench_track_flood) asks it for N tracks and leaves, and this prints
+#   - the time from the first request until the editor shows the demo gone
+#     (it reads the demo's messages in order, so it has taken in every one);
+#   - its CPU use over 10 s with nothing happening, in % of one core;
+#   - the time from a key to the redrawn screen, the median of 9 presses
+#     (tmux's own send and capture included, a few ms).
+#   bench/tracker/editor_load.sh EDITOR FLOOD [N...]   (default N: 10 1000 10000 200000)
+# EDITOR is a pixora-tracker, FLOOD the build's bench_track_flood. A step the
+# editor does not finish within $PIXORA_LOAD_TIMEOUT seconds (default 300) is
+# reported as such and ends that N.
+set -euo pipefail
+editor=$(realpath "$1")
+flood=$(realpath "$2")
+shift 2
+counts=("$@")
+[ ${#counts[@]} -gt 0 ] || counts=(10 1000 10000 200000)
+timeout=${PIXORA_LOAD_TIMEOUT:-300}
+port=14890
+socket="pixora-editor-load-$$"
+scratch=$(mktemp -d)
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 't kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+now() { date +%s%3N; } # milliseconds
+screen_has() { t capture-pane -p -t load | grep -q "$1"; }
+status_row() { t capture-pane -p -t load | grep -o ' | row [0-9]*' | grep -o '[0-9]*$' || true; }
+# Waits until the status line shows the row; false after the time allowed.
+wait_for_row() {
+  local row=$1 deadline=$(($(now) + $2 * 1000))
+  while [ "$(status_row)" != "$row" ]; do
+    (($(now) > deadline)) && return 1
+  done
+  return 0
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+printf '%-8s %14s %16s %18s\n' columns "take in (s)" "idle CPU (%)" "key to screen (ms)"
+for n in "${counts[@]}"; do
+  t kill-server 2>/dev/null || true
+  t new-session -d -s load -x 160 -y 48 -c "$scratch" env LANG=C.UTF-8 "$editor" --port "$port" --dir "$scratch"
+  pid=$(t list-panes -t load -F '#{pane_pid}')
+  wait_for_row 0 20 || { echo "the editor did not start" >&2; exit 1; }
+  start=$(now)
+  "$flood" "$port" "$n" >/dev/null
+  deadline=$(($(now) + timeout * 1000))
+  until screen_has "gone, waiting on"; do
+    (($(now) < deadline)) || break
+  done
+  if ! screen_has "gone, waiting on"; then
+    printf '%-8s %14s\n' "$n" "over $timeout"
+    continue
+  fi
+  intake=$(($(now) - start))
+  sleep 1
+  before=$(cpu_ticks "$pid")
+  sleep 10
+  idle=$(awk -v t="$(($(cpu_ticks "$pid") - before))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", t * 100 / hz / 10 }')
+  latencies=()
+  row=0
+  for _ in 1 2 3 4 5 6 7 8 9; do
+    sleep 0.3
+    if [ $row = 1 ]; then key=Up row=0; else key=Down row=1; fi
+    pressed=$(now)
+    t send-keys -t load $key
+    wait_for_row $row "$timeout" || { latencies+=(timeout); break; }
+    latencies+=($(($(now) - pressed)))
+  done
+  median=$(printf '%s\n' "${latencies[@]}" | sort -g | sed -n 5p)
+  printf '%-8s %14s %16s %18s\n' "$n" "$(awk -v ms="$intake" 'BEGIN { printf "%.2f", ms / 1000 }')" "$idle" "${median:-none}"
+done
