@@ -18,8 +18,10 @@ shift 2
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(10 1000 10000 200000)
 timeout=${PIXORA_LOAD_TIMEOUT:-300}
+# A terminal server and a port of its own for each N: the last may not have
+# let go of theirs yet.
 port=14890
-socket="pixora-editor-load-$$"
+socket=none
 scratch=$(mktemp -d)
 t() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 't kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
@@ -40,6 +42,8 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 printf '%-8s %14s %16s %18s\n' columns "take in (s)" "idle CPU (%)" "key to screen (ms)"
 for n in "${counts[@]}"; do
   t kill-server 2>/dev/null || true
+  port=$((port + 1))
+  socket="pixora-editor-load-$$-$n"
   t new-session -d -s load -x 160 -y 48 -c "$scratch" env LANG=C.UTF-8 "$editor" --port "$port" --dir "$scratch"
   pid=$(t list-panes -t load -F '#{pane_pid}')
   wait_for_row 0 20 || { echo "the editor did not start" >&2; exit 1; }

@@ -1,6 +1,7 @@
 // bench_track_flood: a demo that asks the tracker editor for many tracks at
 // once. It connects to the editor on 127.0.0.1 with the demo's own greeting,
-// requests N tracks of distinct names ("flood.0", "flood.1", ...), stays
+// requests N tracks of distinct names, long and alike as an author's grow
+// ("flood.camera.target.position.0", ...: the editor shortens them), stays
 // connected for the given seconds, then leaves. It prints how long the
 // requests took to send; bench/tracker/editor_load.sh uses it to give the
 // editor many columns and to time how long they take to take in.
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     // The requests only: the device keeps no track of its own for them, so a
     // large N costs the editor, not this end.
     for (long i = 0; i < count; ++i) {
-        std::string name = "flood." + std::to_string(i);
+        std::string name = "flood.camera.target.position." + std::to_string(i);
         SyncTrack track{};
         track.name = name.data();
         if (request_track(device, &track) != 0) {

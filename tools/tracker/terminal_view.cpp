@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -234,16 +235,21 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     for (const Column& column : document.columns()) {
         names.push_back(std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
     }
-    std::vector<std::string> headers = column_headers(names, WIDEST_NAME);
-    std::vector<int> widths;
-    int total = left;
-    for (const std::string& header : headers) {
-        widths.push_back(std::max(COLUMN_WIDTH, static_cast<int>(cell_count(header)) + 1));
-        total += widths.back();
+    // The headers take a sort of every name: made again only when a name changed.
+    if (names != headers_.names) {
+        headers_ = Headers{std::move(names), {}, {}, {}};
+        headers_.wide = column_headers(headers_.names, WIDEST_NAME);
+        for (const std::string& header : headers_.wide) {
+            headers_.wide_widths.push_back(std::max(COLUMN_WIDTH, static_cast<int>(cell_count(header)) + 1));
+        }
     }
-    const bool wide = total <= grid_width;
+    const bool wide = left + std::accumulate(headers_.wide_widths.begin(), headers_.wide_widths.end(), 0) <= grid_width;
+    if (!wide && headers_.narrow.empty()) {
+        headers_.narrow = column_headers(headers_.names, COLUMN_WIDTH - 1);
+    }
+    const std::vector<std::string>& headers = wide ? headers_.wide : headers_.narrow;
+    std::vector<int> widths = headers_.wide_widths;
     if (!wide) {
-        headers = column_headers(names, COLUMN_WIDTH - 1);
         widths.assign(columns, COLUMN_WIDTH);
     }
     const size_t visible = wide ? columns : static_cast<size_t>(std::max(1, (grid_width - left) / COLUMN_WIDTH));

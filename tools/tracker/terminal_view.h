@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cwchar>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,15 @@ private:
     // The grid as last drawn: its rows, and where each shown column starts and how wide it is.
     int grid_rows_ = 0;
     std::vector<std::pair<int, int>> spans_;
+    // The column headers for the names last drawn, in both widths (the
+    // narrow ones made when first needed), and the wide ones' widths.
+    struct Headers {
+        std::vector<std::string> names;
+        std::vector<std::string> wide;
+        std::vector<int> wide_widths;
+        std::vector<std::string> narrow;
+    };
+    Headers headers_;
     bool mouse_drags_ = false; // the terminal was asked to report moves while a button is down
     bool colours_ = false;
     std::vector<float> music_;
