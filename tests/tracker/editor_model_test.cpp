@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -254,6 +258,24 @@ TEST(EditorSave, AChoreographyChangedOnDiskIsOverwrittenOnlyAtASecondCtrlS)
     press_keys(editor, "^S");
     EXPECT_EQ(text(), "a 0 2\n");
     EXPECT_EQ(editor.message(), "saved c.txt");
+}
+
+// The key table is the one place the keys are written: no press is bound
+// twice (the second would never run), and the README shows the table as the
+// editor prints it.
+TEST(KeyTable, EachPressHasOneActionAndTheReadmeShowsTheTable)
+{
+    std::set<std::pair<int, char>> seen;
+    for (const Editor::KeyBinding& binding : Editor::keys()) {
+        for (const KeyPress& press : binding.presses) {
+            EXPECT_TRUE(seen.insert({press.kind, press.kind == KeyPress::Char ? press.ch : 0}).second)
+                << binding.names;
+        }
+    }
+    std::ifstream readme("README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(Editor::key_reference()), std::string::npos)
+        << "README.md's key table is not the editor's: put the output of build/pixora-tracker --keys in its place";
 }
 
 } // namespace

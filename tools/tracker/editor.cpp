@@ -4,12 +4,10 @@
 #include "demo_content.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <map>
 #include <set>
 
 namespace {
@@ -90,34 +88,6 @@ void Editor::mouse(const MouseAction& action)
     }
 }
 
-const std::vector<Editor::HelpLine>& Editor::help()
-{
-    static const std::vector<HelpLine> lines = {
-        {"arrows", "move the cursor"},
-        {"Page Up/Down", "move 16 rows"},
-        {"Home, End", "the column's first, last key"},
-        {"[, ]", "the previous, next key in the column"},
-        {"digits - .", "type a value; Enter sets the key (Esc cancels)"},
-        {"Delete", "remove the key, or every marked key"},
-        {"Insert", "insert a row: keys at and below the cursor move down"},
-        {"Backspace", "delete the row: its key goes, keys below move up"},
-        {"b", "bias: type an amount, Enter adds it to the key or the block"},
-        {"s", "scale: type a factor, Enter multiplies the key or the block"},
-        {"i", "cycle the interpolation of the key at or above"},
-        {"v, y, p", "mark a block, copy it, paste it at the cursor"},
-        {"u, Ctrl-R", "undo, redo"},
-        {"m", "set or clear a bookmark on the row"},
-        {"n, N", "the next, previous bookmark"},
-        {"Space", "play or pause the demo"},
-        {"c", "show or hide the curve of the track"},
-        {"Ctrl-S", "save"},
-        {"e", "ask the demo to save its tracks"},
-        {"?, F1", "this help"},
-        {"q, Ctrl-C", "quit"},
-    };
-    return lines;
-}
-
 bool Editor::press(KeyPress key)
 {
     if (help_shown_) {
@@ -138,134 +108,11 @@ bool Editor::press(KeyPress key)
     if (key.kind != KeyPress::CtrlS) {
         confirming_save_ = false;
     }
-    const bool typing_char = key.kind == KeyPress::Char &&
-        (std::isdigit(static_cast<unsigned char>(key.ch)) || key.ch == '-' || key.ch == '.');
-    if (typing_char) {
-        if (!prompt_) {
-            prompt_ = Prompt::Value;
-        }
-        typing_ += key.ch;
+    const KeyBinding* binding = binding_of(key);
+    if (prompt_ && !(binding && binding->while_typing) && press_in_prompt(key)) {
         return true;
     }
-    if (prompt_ && press_in_prompt(key)) {
-        return true;
-    }
-    const size_t last_column = has_columns() ? document_.columns().size() - 1 : 0;
-    switch (key.kind) {
-    case KeyPress::Up:
-        move_to(cursor_column_, cursor_row_ - 1);
-        break;
-    case KeyPress::Down:
-        move_to(cursor_column_, cursor_row_ + 1);
-        break;
-    case KeyPress::Left:
-        move_to(cursor_column_ > 0 ? cursor_column_ - 1 : 0, cursor_row_);
-        break;
-    case KeyPress::Right:
-        move_to(std::min(cursor_column_ + 1, last_column), cursor_row_);
-        break;
-    case KeyPress::PageUp:
-        move_to(cursor_column_, cursor_row_ - PAGE_ROWS);
-        break;
-    case KeyPress::PageDown:
-        move_to(cursor_column_, cursor_row_ + PAGE_ROWS);
-        break;
-    case KeyPress::Home:
-    case KeyPress::End:
-        if (has_columns()) {
-            const SyncTrack* t = document_.track(cursor_column_);
-            if (t->key_count > 0) {
-                move_to(cursor_column_, t->keys[key.kind == KeyPress::Home ? 0 : t->key_count - 1].row);
-            }
-        }
-        break;
-    case KeyPress::Delete:
-        delete_keys();
-        break;
-    case KeyPress::Insert:
-        shift_rows(true);
-        break;
-    case KeyPress::Backspace:
-        shift_rows(false);
-        break;
-    case KeyPress::Escape:
-        clear_mark();
-        break;
-    case KeyPress::CtrlR:
-        redo();
-        break;
-    case KeyPress::CtrlS:
-        save_files();
-        break;
-    case KeyPress::F1:
-        help_shown_ = true;
-        break;
-    case KeyPress::CtrlC:
-        key.ch = 'q';
-        [[fallthrough]];
-    case KeyPress::Char:
-        switch (key.ch) {
-        case 'q':
-            if (!document_.unsaved()) {
-                return false;
-            }
-            confirming_quit_ = true;
-            message_ = "unsaved changes: y quits without saving, any other key goes back (Ctrl-S saves)";
-            break;
-        case 'i':
-            cycle_interpolation();
-            break;
-        case ' ':
-            toggle_play();
-            break;
-        case 'u':
-            undo();
-            break;
-        case 'v':
-            if (mark_) {
-                clear_mark();
-            } else if (has_columns()) {
-                mark_ = std::pair{cursor_column_, cursor_row_};
-            }
-            break;
-        case 'y':
-            copy_block();
-            break;
-        case 'p':
-            paste_block();
-            break;
-        case 'c':
-            curve_shown_ = !curve_shown_;
-            break;
-        case 'e':
-            ask_demo_to_save();
-            break;
-        case 'b':
-        case 's':
-            if (has_columns()) {
-                prompt_ = key.ch == 'b' ? Prompt::Bias : Prompt::Scale;
-            }
-            break;
-        case '[':
-        case ']':
-            jump_to_key(key.ch == ']');
-            break;
-        case 'm':
-            toggle_bookmark();
-            break;
-        case 'n':
-        case 'N':
-            jump_to_bookmark(key.ch == 'n');
-            break;
-        case '?':
-            help_shown_ = true;
-            break;
-        }
-        break;
-    case KeyPress::Enter:
-        break;
-    }
-    return true;
+    return binding ? binding->action(*this, key) : true;
 }
 
 bool Editor::press_in_prompt(KeyPress key)
@@ -350,94 +197,6 @@ void Editor::enter_value(float value)
     commit({edit_of(cursor_column_, cursor_row_, key)});
 }
 
-std::pair<size_t, size_t> Editor::edited_columns() const
-{
-    if (const auto block = marked()) {
-        return {block->first_column, block->last_column};
-    }
-    return {cursor_column_, cursor_column_};
-}
-
-void Editor::adjust_values(Prompt prompt, float number)
-{
-    const auto block = marked();
-    EditStep step;
-    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
-        const SyncTrack* t = document_.track(c);
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            const TrackKey& key = t->keys[i];
-            if (block ? !block->contains(c, key.row) : key.row != cursor_row_) {
-                continue;
-            }
-            TrackKey changed = key;
-            changed.value = prompt == Prompt::Bias ? key.value + number : key.value * number;
-            if (!std::isfinite(changed.value)) {
-                message_ = "the value at row " + std::to_string(key.row) + " of " + t->name +
-                    " would not be a finite number: nothing changed";
-                return;
-            }
-            step.push_back(edit_of(c, key.row, changed));
-        }
-    }
-    if (step.empty()) {
-        message_ = block ? "no key in the marked block" : "no key at the cursor";
-        return;
-    }
-    const size_t count = step.size();
-    commit(std::move(step));
-    message_ = (prompt == Prompt::Bias ? "added " + format_value(number) + " to "
-                                       : "multiplied by " + format_value(number) + ": ") +
-        std::to_string(count) + (count == 1 ? " key" : " keys");
-}
-
-void Editor::shift_rows(bool insert)
-{
-    if (!has_columns()) {
-        return;
-    }
-    EditStep step;
-    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
-        const SyncTrack* t = document_.track(c);
-        // Each row's key before and after, with the text's row each came from,
-        // so the step replays either way and a moved key keeps its line.
-        std::map<int32_t, KeyEdit> rows;
-        const auto at = [&](int32_t row) -> KeyEdit& {
-            KeyEdit& edit = rows[row];
-            edit.track = t->name;
-            edit.row = row;
-            return edit;
-        };
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            TrackKey key = t->keys[i];
-            if (key.row < cursor_row_) {
-                continue;
-            }
-            if (insert && key.row == INT32_MAX) {
-                message_ = "the key on the last row of " + std::string(t->name) + " cannot move down";
-                return;
-            }
-            const std::optional<int32_t> origin = document_.origin_at(c, key.row);
-            at(key.row).before = key;
-            at(key.row).origin_before = origin;
-            if (!insert && key.row == cursor_row_) {
-                continue; // deleted with its row
-            }
-            key.row += insert ? 1 : -1;
-            at(key.row).after = key;
-            at(key.row).origin_after = origin;
-        }
-        for (auto& [row, edit] : rows) {
-            step.push_back(std::move(edit));
-        }
-    }
-    if (step.empty()) {
-        message_ = insert ? "no key at or below the cursor to move" : "no key on or below the cursor's row";
-        return;
-    }
-    commit(std::move(step));
-    message_ = insert ? "inserted a row" : "deleted a row";
-}
-
 void Editor::jump_to_key(bool forward)
 {
     if (!has_columns()) {
@@ -475,25 +234,6 @@ void Editor::jump_to_bookmark(bool forward)
     move_to(cursor_column_, *found);
 }
 
-void Editor::delete_keys()
-{
-    if (!has_columns()) {
-        return;
-    }
-    const Block block = marked().value_or(Block{cursor_column_, cursor_column_, cursor_row_, cursor_row_});
-    EditStep step;
-    for (size_t c = block.first_column; c <= block.last_column; ++c) {
-        const SyncTrack* t = document_.track(c);
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            if (block.contains(c, t->keys[i].row)) {
-                step.push_back(edit_of(c, t->keys[i].row, std::nullopt));
-            }
-        }
-    }
-    clear_mark();
-    commit(std::move(step));
-}
-
 void Editor::cycle_interpolation()
 {
     if (!has_columns()) {
@@ -510,65 +250,6 @@ void Editor::cycle_interpolation()
     key.interpolation = next_interpolation(key.interpolation);
     commit({edit_of(cursor_column_, key.row, key)});
     message_ = "interpolation " + interpolation_name(key.interpolation);
-}
-
-void Editor::copy_block()
-{
-    const auto block = marked();
-    if (!block) {
-        message_ = "mark a block with v first";
-        return;
-    }
-    clipboard_.rows = block->rows();
-    clipboard_.columns.clear();
-    for (size_t c = block->first_column; c <= block->last_column; ++c) {
-        std::vector<TrackKey> keys;
-        const SyncTrack* t = document_.track(c);
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            if (block->contains(c, t->keys[i].row)) {
-                TrackKey key = t->keys[i];
-                key.row -= block->first_row;
-                keys.push_back(key);
-            }
-        }
-        clipboard_.columns.push_back(std::move(keys));
-    }
-    clear_mark();
-    message_ = "copied " + std::to_string(clipboard_.columns.size()) + " tracks x " + std::to_string(clipboard_.rows) +
-        " rows";
-}
-
-void Editor::paste_block()
-{
-    if (clipboard_.columns.empty()) {
-        message_ = "nothing copied yet: mark a block with v and copy it with y";
-        return;
-    }
-    // The pasted block replaces every key under it; columns past the last are cut off.
-    EditStep step;
-    for (size_t c = 0; c < clipboard_.columns.size() && cursor_column_ + c < document_.columns().size(); ++c) {
-        const size_t column = cursor_column_ + c;
-        const SyncTrack* t = document_.track(column);
-        const int64_t last = static_cast<int64_t>(cursor_row_) + clipboard_.rows - 1;
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            if (t->keys[i].row >= cursor_row_ && t->keys[i].row <= last) {
-                step.push_back(edit_of(column, t->keys[i].row, std::nullopt));
-            }
-        }
-        for (TrackKey key : clipboard_.columns[c]) {
-            key.row += cursor_row_;
-            auto same_row = std::find_if(step.begin(), step.end(),
-                                         [&](const KeyEdit& e) { return e.track == t->name && e.row == key.row; });
-            if (same_row != step.end()) {
-                // Pasted over a key: it takes that key's line.
-                same_row->after = key;
-                same_row->origin_after = same_row->origin_before;
-            } else {
-                step.push_back(KeyEdit{t->name, key.row, std::nullopt, key, std::nullopt, std::nullopt});
-            }
-        }
-    }
-    commit(std::move(step));
 }
 
 void Editor::apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key,

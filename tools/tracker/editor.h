@@ -60,12 +60,22 @@ public:
     enum class Connection { Waiting, Connected, Gone };
     // What typed text is for: a key's value, an amount to add, a factor to multiply by.
     enum class Prompt { Value, Bias, Scale };
-    // Every key and what it does, for the help.
-    struct HelpLine {
-        const char* keys;
-        const char* action;
+    // One entry of the key table: the presses, their names, what they do (a
+    // line for the help screen and a fuller one for the author's reference),
+    // and the action (false: the editor is to quit).
+    struct KeyBinding {
+        std::vector<KeyPress> presses;
+        const char* names;
+        const char* help;
+        const char* reference;
+        bool (*action)(Editor&, KeyPress);
+        // Taken while a number is being typed too (the typed characters).
+        bool while_typing = false;
     };
-    static const std::vector<HelpLine>& help();
+    // Every key the editor takes, in the order the help lists them.
+    static const std::vector<KeyBinding>& keys();
+    // The keys' reference as a Markdown table (pixora-tracker --keys; the README shows it).
+    static std::string key_reference();
 
     // Rows one Page Up or Page Down moves, and rows one turn of the mouse wheel moves.
     static constexpr int32_t PAGE_ROWS = 16;
@@ -109,6 +119,8 @@ public:
     std::string status(uint16_t port) const;
 
 private:
+    // The key table's entry for the key, or null.
+    static const KeyBinding* binding_of(KeyPress key);
     // Handles a key while a prompt is open; true when the key was used up.
     bool press_in_prompt(KeyPress key);
     void finish_prompt();

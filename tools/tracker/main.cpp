@@ -4,7 +4,7 @@
 // the demo's choreography text when started at the repository root (or named
 // with --choreography), else the track files of a folder (--dir).
 //   pixora-tracker [--port N] [--choreography FILE | --dir DIR] [--base NAME] [--music FILE]
-//                  [--rows-per-beat N]
+//                  [--rows-per-beat N] [--keys]
 #include "choreography.h"
 #include "cli.h"
 #include "demo_content.h"
@@ -61,8 +61,14 @@ int main(int argc, char** argv)
     app.add_option("--rows-per-beat", rows_per_beat, "rows per beat, for the beat and bar lines")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
+    bool print_keys = false;
+    app.add_flag("--keys", print_keys, "print every key and what it does, as a Markdown table, and end");
     if (auto status = cli::parse(app, argc, argv)) {
         return *status;
+    }
+    if (print_keys) {
+        std::fputs(Editor::key_reference().c_str(), stdout);
+        return 0;
     }
 
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

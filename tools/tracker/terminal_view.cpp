@@ -321,10 +321,10 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
 
 void TerminalView::draw_help()
 {
-    const auto& lines = Editor::help();
+    const auto& lines = Editor::keys();
     size_t keys_width = 0;
     for (const auto& line : lines) {
-        keys_width = std::max(keys_width, cell_count(line.keys));
+        keys_width = std::max(keys_width, cell_count(line.names));
     }
     const int width = std::min(COLS - 2, 80);
     const int height = std::min(LINES - 3, static_cast<int>(lines.size()) + 3);
@@ -335,7 +335,7 @@ void TerminalView::draw_help()
         std::string text;
         if (i > 0 && static_cast<size_t>(i - 1) < lines.size()) {
             const auto& line = lines[static_cast<size_t>(i - 1)];
-            text = " " + fit(line.keys, static_cast<int>(keys_width)) + "  " + line.action;
+            text = " " + fit(line.names, static_cast<int>(keys_width)) + "  " + line.help;
         }
         put(y + 1 + i, x, fit(text, width), A_REVERSE);
     }
