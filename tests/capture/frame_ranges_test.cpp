@@ -1,8 +1,12 @@
-// How the capture spreads a video's frames over processes.
+// How the capture spreads a video's frames over processes, and what one run
+// renders where.
+#include "capture_plan.h"
 #include "frame_ranges.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +40,48 @@ TEST(SplitFrames, WholeGopsInOrderCoveringEveryFrame)
             first = ranges[i].end;
         }
         EXPECT_EQ(first, c.frames);
+    }
+}
+
+// The plan of a run from its command line, for a demo of 3606 frames.
+TEST(CapturePlan, PartsWorkersAndWhatThisProcessDraws)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        size_t parts;
+        bool apart;
+        bool here;
+        uint64_t frames_here;
+        const char* mistake; // empty: a plan
+    };
+    const std::vector<Case> cases = {
+        {{"--video", "v.mp4", "--jobs", "1"}, 1, false, true, 3606, ""},
+        {{"--video", "v.mp4", "--jobs", "2"}, 2, true, false, 0, ""},
+        {{"--video", "v.mp4", "--jobs", "2", "--at", "3s"}, 2, true, true, 0, ""}, // the still here, the video apart
+        {{"--at", "3s", "--contact-sheet", "s.png"}, 0, false, true, 0, ""},
+        {{"--video", "v.mp4", "--frames", "60:120"}, 1, false, true, 60, ""},
+        {{"--video", "v.mp4", "--frames", "3600:3607"}, 0, false, false, 0, "has only 3606 frames"},
+        {{"--video", "v.mp4", "--upload", "--frames", "45:90"}, 0, false, false, 0, "multiple of 30 frames"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<CaptureOptions> options = parse_capture_options(c.arguments, error);
+        std::string name;
+        for (const std::string& argument : c.arguments) {
+            name += argument + " ";
+        }
+        ASSERT_TRUE(options) << name << ": " << error;
+        const std::optional<CapturePlan> plan = plan_capture(*options, 3606, error);
+        if (*c.mistake) {
+            EXPECT_FALSE(plan) << name;
+            EXPECT_NE(error.find(c.mistake), std::string::npos) << name << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(plan) << name << ": " << error;
+        EXPECT_EQ(plan->parts.size(), c.parts) << name;
+        EXPECT_EQ(plan->apart, c.apart) << name;
+        EXPECT_EQ(plan->here, c.here) << name;
+        EXPECT_EQ(plan->frames_here, c.frames_here) << name;
     }
 }
 

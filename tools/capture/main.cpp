@@ -9,6 +9,7 @@
 // capture_options.cpp; needs an X display for the GPU (xvfb-run serves).
 #include "capture_frames.h"
 #include "capture_options.h"
+#include "capture_plan.h"
 #include "child_process.h"
 #include "cli.h"
 #include "contact_sheet.h"
@@ -279,29 +280,98 @@ bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRa
     return ok;
 }
 
-int run(const CaptureOptions& options)
+// Draws what this process draws: the stills, the contact sheet and the
+// video's one part (into part_file); the files written go to written. False
+// after a message when something was not written.
+bool render_here(const CaptureOptions& options, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer,
+                 const std::string& ffmpeg, const std::string& part_file, double demo_seconds,
+                 std::vector<std::string>& written)
+{
+    const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
+    if (!renderer) {
+        return false;
+    }
+    bool ok = true;
+    const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
+    Progress progress(options.moments.size() + cells + plan.frames_here);
+    uint64_t done = 0;
+
+    // Stills are drawn at their rows: everything drawn is a function of
+    // the row, so they match the video's frames at those moments.
+    std::vector<double> rows;
+    for (const CaptureMoment& moment : options.moments) {
+        rows.push_back(moment.seconds * ROWS_PER_SECOND);
+    }
+    size_t still = 0;
+    renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
+        const std::string path = still_path(options, options.moments[still++]);
+        if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
+                           rgba.data(), static_cast<int>(options.width * 4)) == 0) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                         path.c_str());
+            ok = false;
+        } else {
+            written.push_back(path);
+        }
+        progress.update(++done);
+    });
+    if (cells > 0) {
+        ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
+        const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
+        std::vector<double> cell_rows;
+        for (const double time : times) {
+            cell_rows.push_back(time * ROWS_PER_SECOND);
+        }
+        uint32_t cell = 0;
+        renderer->run(cell_rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> pixels) {
+            sheet.place(cell, pixels, times[cell]);
+            ++cell;
+            progress.update(++done);
+        });
+        if (!sheet.write_png(options.contact_sheet)) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
+                         options.contact_sheet.c_str());
+            ok = false;
+        } else {
+            written.push_back(options.contact_sheet);
+        }
+    }
+    if (plan.frames_here > 0 &&
+        !render_part(*renderer, options, ffmpeg, plan.parts.front(), part_file, progress, done)) {
+        ok = false;
+    }
+    progress.finish();
+    return ok;
+}
+
+// ffmpeg and the folders the outputs go to; false after a message when they are not there.
+bool outputs_ready(const CaptureOptions& options, std::string& ffmpeg)
 {
     const bool video = !options.video.empty();
-    std::string ffmpeg;
     if (video) {
         ffmpeg = VideoPipe::find_ffmpeg();
         if (ffmpeg.empty()) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                          "the video needs ffmpeg, which is not installed: install it with sudo apt-get install "
                          "ffmpeg, or ask for stills only (--at, --contact-sheet)");
-            return 1;
+            return false;
         }
     }
     if (video && !options.frames && !std::filesystem::is_regular_file(MUSIC_FILE)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s is missing: %s", MUSIC_FILE, cli::MISSING_DATA_ADVICE);
-        return 1;
+        return false;
     }
-    if ((video && !make_folder(std::filesystem::path(options.video).parent_path())) ||
-        (!options.moments.empty() && !make_folder(options.stills_folder)) ||
-        (!options.contact_sheet.empty() && !make_folder(std::filesystem::path(options.contact_sheet).parent_path()))) {
-        return 1;
-    }
+    return (!video || make_folder(std::filesystem::path(options.video).parent_path())) &&
+        (options.moments.empty() || make_folder(options.stills_folder)) &&
+        (options.contact_sheet.empty() || make_folder(std::filesystem::path(options.contact_sheet).parent_path()));
+}
 
+int run(const CaptureOptions& options)
+{
+    std::string ffmpeg;
+    if (!outputs_ready(options, ffmpeg)) {
+        return 1;
+    }
     std::unique_ptr<SyncTimer> timer = create_offline_sync_timer();
     const std::optional<uint64_t> counted = count_frames(*timer, options.rate, options.max_seconds);
     if (!counted) {
@@ -326,114 +396,51 @@ int run(const CaptureOptions& options)
         std::printf("wrote %s\n", options.video.c_str());
         return 0;
     }
-    if (options.frames && options.frames->end > frames) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the video has only %llu frames at %u a second",
-                     static_cast<unsigned long long>(frames), options.rate);
+    std::string mistake;
+    const std::optional<CapturePlan> plan = plan_capture(options, frames, mistake);
+    if (!plan) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", mistake.c_str());
         return cli::USAGE_ERROR;
     }
-    if (options.frames && options.encoding == VideoEncoding::Upload && options.frames->first % UPLOAD_GOP_FRAMES != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                     "a part of the upload encoding starts on a multiple of %llu frames, so the joined video keeps "
-                     "its GOPs whole",
-                     static_cast<unsigned long long>(UPLOAD_GOP_FRAMES));
-        return cli::USAGE_ERROR;
-    }
-
-    // The parts of the video this process renders itself, and those it leaves to workers.
-    std::vector<FrameRange> ranges;
-    std::vector<std::string> parts;
+    // A part named with --frames is the video; the parts of a whole video go
+    // to a folder of their own, to be joined with the music.
+    std::vector<std::string> part_files;
     PartsFolder parts_folder;
     if (options.frames) {
-        ranges = {*options.frames};
-        parts = {options.video};
-    } else if (video) {
-        ranges = split_frames(frames, options.jobs);
+        part_files = {options.video};
+    } else if (!plan->parts.empty()) {
         if (!parts_folder.create(options.video)) {
             return 1;
         }
-        for (size_t i = 0; i < ranges.size(); ++i) {
-            parts.push_back(parts_folder.part(i));
+        for (size_t i = 0; i < plan->parts.size(); ++i) {
+            part_files.push_back(parts_folder.part(i));
         }
     }
-    const bool apart = ranges.size() > 1;
-    const bool here = !options.moments.empty() || !options.contact_sheet.empty() || (video && !apart);
 
-    int result = 0;
+    bool ok = true;
     std::vector<std::string> written;
     const auto video_start = std::chrono::steady_clock::now();
-    if (apart) {
-        std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(frames), ranges.size());
-        if (!render_parts_apart(options, ranges, parts)) {
-            result = 1;
-        }
+    if (plan->apart) {
+        std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(frames),
+                    plan->parts.size());
+        ok = render_parts_apart(options, plan->parts, part_files);
     }
-    if (here) {
-        const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
-        if (!renderer) {
-            return 1;
-        }
-        const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
-        const uint64_t video_frames = video && !apart ? ranges.front().end - ranges.front().first : 0;
-        Progress progress(options.moments.size() + cells + video_frames);
-        uint64_t done = 0;
-
-        // Stills are drawn at their rows: everything drawn is a function of
-        // the row, so they match the video's frames at those moments.
-        std::vector<double> rows;
-        for (const CaptureMoment& moment : options.moments) {
-            rows.push_back(moment.seconds * ROWS_PER_SECOND);
-        }
-        size_t still = 0;
-        renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
-            const std::string path = still_path(options, options.moments[still++]);
-            if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
-                               rgba.data(), static_cast<int>(options.width * 4)) == 0) {
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                             path.c_str());
-                result = 1;
-            } else {
-                written.push_back(path);
-            }
-            progress.update(++done);
-        });
-        if (cells > 0) {
-            ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
-            const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
-            std::vector<double> cell_rows;
-            for (const double time : times) {
-                cell_rows.push_back(time * ROWS_PER_SECOND);
-            }
-            uint32_t cell = 0;
-            renderer->run(cell_rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> pixels) {
-                sheet.place(cell, pixels, times[cell]);
-                ++cell;
-                progress.update(++done);
-            });
-            if (!sheet.write_png(options.contact_sheet)) {
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                             options.contact_sheet.c_str());
-                result = 1;
-            } else {
-                written.push_back(options.contact_sheet);
-            }
-        }
-        if (video && !apart &&
-            !render_part(*renderer, options, ffmpeg, ranges.front(), parts.front(), progress, done)) {
-            result = 1;
-        }
-        progress.finish();
+    if (plan->here) {
+        ok = render_here(options, *plan, std::move(timer), ffmpeg, part_files.empty() ? "" : part_files.front(),
+                         demo_seconds, written) &&
+            ok;
     }
-    if (video && !options.frames && result == 0) {
-        if (!join_video(ffmpeg, parts, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
+    const bool video = !options.video.empty();
+    if (video && ok) {
+        if (options.frames) {
+            written.push_back(options.video);
+        } else if (join_video(ffmpeg, part_files, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
+            written.push_back(options.video);
+        } else {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s",
                          options.video.c_str());
-            result = 1;
-        } else {
-            written.push_back(options.video);
+            ok = false;
         }
-    }
-    if (options.frames && result == 0) {
-        written.push_back(options.video);
     }
 
     std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(frames), options.rate,
@@ -444,7 +451,7 @@ int run(const CaptureOptions& options)
     for (const std::string& path : written) {
         std::printf("wrote %s\n", path.c_str());
     }
-    return result;
+    return ok ? 0 : 1;
 }
 
 } // namespace
