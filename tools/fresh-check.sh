@@ -3,7 +3,10 @@
 # clean Debian root of the given release (debootstrap minbase, nothing else),
 # on a clone of this checkout's committed HEAD, first tools/demo.sh, then
 # tools/test.sh. Says how long each step took, or which one failed.
-#   tools/fresh-check.sh SUITE [--keep]     SUITE: bookworm or trixie
+#   tools/fresh-check.sh SUITE [--quick] [--keep]     SUITE: bookworm or trixie
+# --quick runs tools/test.sh --quick (the build and the unit tests) as the
+# second step, as CI does for Debian 13; before a release, run the whole
+# check on Debian 12, where the release packages are made and checked.
 # The minbase root is made once and kept, as a tarball, in $PIXORA_CACHE/roots/
 # (outside the checkout, so later runs and CI reuse it); each check unpacks a
 # copy of it under /var/tmp and removes it afterwards (--keep leaves it).
@@ -16,12 +19,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/lib/debian.sh"
 . "$root/tools/lib/roots.sh"
 
+usage() { echo "usage: tools/fresh-check.sh bookworm|trixie [--quick] [--keep]" >&2; exit 2; }
 suite=${1:-}
 keep=false
-[ "${2:-}" = --keep ] && keep=true
+tests=tools/test.sh
+for option in "${@:2}"; do
+  case "$option" in
+    --keep) keep=true ;;
+    --quick) tests="tools/test.sh --quick" ;;
+    *) usage ;;
+  esac
+done
 case "$suite" in
   bookworm | trixie) ;;
-  *) echo "usage: tools/fresh-check.sh bookworm|trixie [--keep]" >&2; exit 2 ;;
+  *) usage ;;
 esac
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo PIXORA_CACHE="$PIXORA_CACHE" "$0" "$@"
@@ -52,7 +63,9 @@ keep_root_logs() {
 }
 
 run_step() {
-  local step=$1 log="$logs/$suite-$(basename "$1" .sh).log" status=0
+  local step=$1 name
+  name=$(basename "${step%% *}" .sh)
+  local log="$logs/$suite-$name.log" status=0
   start=$(date +%s)
   chroot "$OPEN_ROOT" env -i HOME=/root LANG=C.UTF-8 TERM=xterm \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -68,5 +81,5 @@ run_step() {
   say "$step passed in $(elapsed_since "$start")"
 }
 run_step tools/demo.sh
-run_step tools/test.sh
+run_step "$tests"
 say "both commands passed"

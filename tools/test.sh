@@ -5,24 +5,39 @@
 # minute in build-fuzz/ (warnings are errors in all three), then, on Debian
 # 12, where the releases are built, the release packages where a viewer
 # would run them (tools/release-check.sh).
+#   tools/test.sh            all of that
+#   tools/test.sh --quick    the set-up, the whole build and the unit tests
+#                            (what CI's fresh-machine check asks of a new machine)
+# PIXORA_FUZZ_SECONDS: how long each fuzz target runs (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
+quick=false
+case "${1:-}" in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: tools/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
 tools/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
+if $quick; then
+  ctest --test-dir build -L unit --output-on-failure -j"$jobs"
+  echo "test: the build and the unit tests passed (--quick: no program tests, sanitizers, fuzzing or release check)"
+  exit 0
+fi
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPIXORA_SANITIZE=ON -DBUILD_TESTING=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build-asan --target unit_tests -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
-# Every fuzz target for a minute under the sanitizers, in a clang build of its own.
+# Every fuzz target under the sanitizers, in a clang build of its own.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXORA_FUZZ=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzz_targets -j"$jobs"
-fuzz/run.sh 60 build-fuzz
+fuzz/run.sh "${PIXORA_FUZZ_SECONDS:-60}" build-fuzz
 
 . tools/lib/debian.sh
 codename=$(debian_codename)

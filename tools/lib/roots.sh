@@ -2,7 +2,8 @@
 # (sourced, not run; needs root, and tools/lib/debian.sh sourced first). A root
 # is made once with debootstrap and kept as a tarball in $PIXORA_CACHE/roots,
 # outside any checkout; each use unpacks a fresh copy under /var/tmp with what
-# a running Debian has mounted, and close_roots takes them all away again.
+# a running Debian has mounted and the files an installed one has beside
+# debootstrap's, and close_roots takes them all away again.
 
 # The tarball of a minbase root of the suite with the packages (and what they
 # need); made first when missing, its log in the folder of the second argument.
@@ -63,6 +64,13 @@ open_root() {
     ROOT_MOUNTS+=("$target")
   done
   cp /etc/resolv.conf "$OPEN_ROOT/etc/resolv.conf"
+  # debootstrap writes no /etc/hosts, which every installed Debian has (the
+  # installer, a cloud image and a container all write one). Without it
+  # "localhost", where the demo looks for the editor, goes to the name server,
+  # which may not know it or answer only after long timeouts.
+  if [ ! -s "$OPEN_ROOT/etc/hosts" ]; then
+    printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$OPEN_ROOT/etc/hosts"
+  fi
 }
 
 # Unmounts and removes every root opened; with "keep", leaves the folders.
