@@ -1,4 +1,4 @@
-// Keeps the transform of every object of the demo in a fixed pool of 2048 slots
+// Keeps the transform of every object of a scene in a fixed pool of 2048 slots
 // and turns them into matrices on the GPU: once per frame the model matrices of
 // the dirty slots are uploaded and scattered into matrix_model_buffer, then the
 // model-view-projection matrices of the drawn slots are computed into

@@ -1,6 +1,6 @@
 // The record of one frame: the command buffer everything is recorded into and
 // the swapchain texture drawn into (both null when acquisition failed), and the
-// view and projection that the demo update writes. Owns nothing.
+// view and projection the scene's update writes for its render. Owns nothing.
 #pragma once
 
 #include <SDL3/SDL_gpu.h>

@@ -1,4 +1,4 @@
-// The resource manager: owns every texture, sound, mesh and sampler of the demo
+// The resource manager: owns every texture, sound, mesh and sampler of the program
 // under 64-bit ids (FNV-1a of a name). Assets are loaded once at start-up and
 // never unloaded; callers keep ids, never GPU handles. Each upload is a command
 // buffer of its own, submitted at once and never waited for. Main thread only.
