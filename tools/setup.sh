@@ -44,8 +44,9 @@ release_packages=(
   # the Windows build, linked statically so only SDL3.dll goes beside it, and
   # GoogleTest's sources for its cross-compiled sync tests
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest
-  # running it, the packages and the clean root they are checked in
-  wine wine64 zip debootstrap x11-apps xdotool
+  # running it, the packages (made with zip, unpacked by their check with
+  # unzip, which a minimal Debian lacks) and the clean root they are checked in
+  wine wine64 zip unzip debootstrap x11-apps xdotool
 )
 # What building SDL3 from source needs, for X11 and ALSA/PulseAudio.
 sdl_build_packages=(

@@ -120,6 +120,18 @@ protected:
         }
         wine_env = {{"WINEPREFIX", setting("WINEPREFIX")}, {"WINEDEBUG", "-all"}};
         ASSERT_FALSE(wine_env["WINEPREFIX"].empty()) << "WINEPREFIX names the Wine prefix";
+        // Wine makes its prefix at its first start, which on a new machine
+        // takes a while. It is made here first, without a display, and the
+        // tests begin once it is ready: wineboot has ended, and so has every
+        // process it started. The tests' own limits then time the program,
+        // not the prefix; this one only keeps a hung Wine from hanging the run.
+        std::map<std::string, std::string> headless = wine_env;
+        headless["DISPLAY"] = "";
+        if (!fs::exists(fs::path(wine_env["WINEPREFIX"]) / "system.reg")) {
+            run({"wineboot", "--init"}, 900s, headless);
+        }
+        run({"wineserver", "--wait"}, 900s, headless);
+        ASSERT_FALSE(HasFailure()) << "no Wine prefix in " << wine_env["WINEPREFIX"];
     }
     void TearDown() override
     {
@@ -137,7 +149,7 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     run({"unzip", "-q", (folder / (name + "-windows-x86_64.zip")).string(), "-d", scratch.string()});
     const fs::path program = scratch / name;
     for (const char* file : {"pixora.exe", "SDL3.dll", "README.txt", "file_id.diz", "src/shader/basic.frag.spv"}) {
-        EXPECT_TRUE(fs::exists(program / file)) << file;
+        ASSERT_TRUE(fs::exists(program / file)) << file;
     }
     // "exit" 0 from the start and 1.0 from row 40, ten seconds in.
     {
@@ -151,7 +163,7 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     // No sound card here: SDL's default device would not open under Wine.
     env["SDL_AUDIO_DRIVER"] = "dummy";
     Process demo({"wine", "pixora.exe"}, env, program.string());
-    ASSERT_TRUE(xvfb.wait_for_window("pixora", 120s)) << demo.output();
+    ASSERT_TRUE(xvfb.wait_for_window("pixora", 120s, [&] { return demo.running(); })) << demo.output();
     // The window comes up before the assets are loaded: the first frames may be a while.
     bool drawn = false;
     for (int i = 0; i < 300 && !drawn && demo.running(); ++i) {

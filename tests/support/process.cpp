@@ -59,6 +59,9 @@ Process::Process(std::vector<std::string> argv, std::map<std::string, std::strin
     std::vector<char*> argv_pointers = pointers(argv);
     std::vector<char*> env_pointers = pointers(environment);
 
+    // Written by the child when the program cannot be run; made here, as a
+    // forked child of a process with threads may only make system calls.
+    const std::string cannot_run = "cannot run " + argv.front() + ": not installed, or not a program\n";
     pid_ = fork();
     if (pid_ < 0) {
         throw std::runtime_error("fork failed");
@@ -74,6 +77,7 @@ Process::Process(std::vector<std::string> argv, std::map<std::string, std::strin
             _exit(126);
         }
         execvpe(argv_pointers[0], argv_pointers.data(), env_pointers.data());
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, cannot_run.data(), cannot_run.size());
         _exit(127);
     }
     close(fd);

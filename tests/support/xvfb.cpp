@@ -80,10 +80,11 @@ std::map<std::string, std::string> Xvfb::environment(const std::string& audio_dr
     };
 }
 
-bool Xvfb::wait_for_window(const std::string& name, std::chrono::milliseconds timeout) const
+bool Xvfb::wait_for_window(const std::string& name, std::chrono::milliseconds timeout,
+                           const std::function<bool()>& running) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && (!running || running())) {
         ExitStatus status;
         const std::string out = run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, &status,
                                             {{"DISPLAY", display_}});

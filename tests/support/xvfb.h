@@ -8,6 +8,7 @@
 #include "support/process.h"
 #include "support/xwd_image.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,11 @@ public:
     const std::string& display() const { return display_; }
     // DISPLAY, the x11 video driver, lavapipe and the given SDL audio driver.
     std::map<std::string, std::string> environment(const std::string& audio_driver = "dummy") const;
-    // Waits until a window of that exact name is mapped.
-    bool wait_for_window(const std::string& name, std::chrono::milliseconds timeout) const;
+    // Waits until a window of that exact name is mapped; false after the
+    // timeout, or as soon as `running` (when given) says the program that
+    // would show it has ended.
+    bool wait_for_window(const std::string& name, std::chrono::milliseconds timeout,
+                         const std::function<bool()>& running = {}) const;
     // Focuses the named window and types the key (an xdotool key name such as "Escape").
     bool press_key(const std::string& window_name, const std::string& key) const;
     RgbImage screenshot() const;

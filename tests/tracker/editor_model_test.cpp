@@ -261,9 +261,9 @@ TEST(EditorSave, AChoreographyChangedOnDiskIsOverwrittenOnlyAtASecondCtrlS)
 }
 
 // The key table is the one place the keys are written: no press is bound
-// twice (the second would never run), and the README shows the table as the
-// editor prints it.
-TEST(KeyTable, EachPressHasOneActionAndTheReadmeShowsTheTable)
+// twice (the second would never run), and the editor's reference in docs
+// shows the table as the editor prints it.
+TEST(KeyTable, EachPressHasOneActionAndTheReferenceShowsTheTable)
 {
     std::set<std::pair<int, char>> seen;
     for (const Editor::KeyBinding& binding : Editor::keys()) {
@@ -272,10 +272,10 @@ TEST(KeyTable, EachPressHasOneActionAndTheReadmeShowsTheTable)
                 << binding.names;
         }
     }
-    std::ifstream readme("README.md");
-    const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+    std::ifstream reference("docs/editor.md");
+    const std::string text{std::istreambuf_iterator<char>(reference), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find(Editor::key_reference()), std::string::npos)
-        << "README.md's key table is not the editor's: put the output of build/pixora-tracker --keys in its place";
+        << "docs/editor.md's key table is not the editor's: put the output of build/pixora-tracker --keys in its place";
 }
 
 } // namespace

@@ -74,7 +74,7 @@ public:
     };
     // Every key the editor takes, in the order the help lists them.
     static const std::vector<KeyBinding>& keys();
-    // The keys' reference as a Markdown table (pixora-tracker --keys; the README shows it).
+    // The keys' reference as a Markdown table (pixora-tracker --keys; docs/editor.md shows it).
     static std::string key_reference();
 
     // Rows one Page Up or Page Down moves, and rows one turn of the mouse wheel moves.

@@ -1,6 +1,6 @@
 // The editor's key table: every key it takes, written once. The help screen
 // lists its names and help lines, pixora-tracker --keys prints its reference
-// as the Markdown table the README shows, and Editor::press runs its actions.
+// as the Markdown table docs/editor.md shows, and Editor::press runs its actions.
 #include "editor.h"
 
 #include <algorithm>
