@@ -5,12 +5,12 @@
 // start is status 1. Everything runs on the main thread.
 #include "demo/demo.h"
 #include "demo_content.h"
-#include "frame_clock.h"
-#include "frame_target.h"
+#include "engine/frame_clock.h"
+#include "engine/frame_target.h"
+#include "engine/heap_tuning.h"
+#include "engine/run_loop.h"
+#include "engine/stop_signals.h"
 #include "gfx/gfx.h"
-#include "heap_tuning.h"
-#include "run_loop.h"
-#include "stop_signals.h"
 
 #include <cstdio>
 #include <exception>

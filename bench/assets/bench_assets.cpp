@@ -3,8 +3,8 @@
 // GPU device: run from the repository root, under xvfb-run on a headless machine.
 #include "cli.h"
 #include "demo/demo.h"
+#include "engine/heap_tuning.h"
 #include "gfx/offscreen.h"
-#include "heap_tuning.h"
 #include "log.h"
 
 #include <SDL3/SDL_log.h>

@@ -9,11 +9,11 @@
 
 #include "demo/demo_scene.h"
 #include "demo/demo_timer.h"
+#include "engine/run_loop.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
-#include "run_loop.h"
 #include "sync_timer.h"
 
 #include <functional>

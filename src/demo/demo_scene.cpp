@@ -1,11 +1,11 @@
 #include "demo/demo_scene.h"
 
+#include "base/check.h"
 #include "builtindata.h"
-#include "check.h"
 #include "demo/scene_motion.h"
 #include "demo_content.h"
+#include "engine/scene_pass.h"
 #include "gltf/gltf_import.h"
-#include "scene_pass.h"
 
 std::vector<SceneObject> objects_phase20;
 std::vector<SceneObject> objects_phase40;

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "demo/scene_object.h"
-#include "draw_list.h"
+#include "engine/draw_list.h"
+#include "engine/scene_frame.h"
 #include "frame_params.h"
 #include "gfx/gfx.h"
 #include "input.h"
 #include "music_player.h"
 #include "resman/resman.h"
-#include "scene_frame.h"
 #include "sync_timer.h"
 #include "transform_manager.h"
 

@@ -3,7 +3,7 @@
 // has executed the copy.
 #include "gfx.h"
 
-#include "check.h"
+#include "base/check.h"
 
 #include <cstring>
 #include <string>

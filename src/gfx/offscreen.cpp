@@ -1,6 +1,6 @@
 #include "gfx/offscreen.h"
 
-#include "check.h"
+#include "base/check.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "gltf/glb_reader.h"
 
-#include "byte_order.h"
-#include "check.h"
+#include "base/byte_order.h"
+#include "base/check.h"
 
 #include <tiny_gltf.h>
 

@@ -5,7 +5,7 @@
 // a slot beyond the capacity, stops the program. Single-threaded.
 #pragma once
 
-#include "check.h"
+#include "base/check.h"
 
 #include <array>
 #include <cstdint>

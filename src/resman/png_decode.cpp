@@ -1,6 +1,6 @@
 #include "resman/png_decode.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 
 #include <stb_image.h>
 

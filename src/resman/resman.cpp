@@ -1,6 +1,6 @@
 #include "resman/resman.h"
 
-#include "check.h"
+#include "base/check.h"
 #include "read_file.h"
 #include "resman/png_decode.h"
 

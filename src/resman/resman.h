@@ -4,7 +4,7 @@
 // buffer of its own, submitted at once and never waited for. Main thread only.
 #pragma once
 
-#include "fnv1a.h"
+#include "base/fnv1a.h"
 #include "gfx/gfx.h"
 #include "resman/gpu_records.h"
 #include "resman/png_decode.h"

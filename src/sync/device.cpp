@@ -1,13 +1,12 @@
 #include "sync/device.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 #include "sync/platform_files.h"
 #include "sync/protocol.h"
 
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-
 
 namespace {
 

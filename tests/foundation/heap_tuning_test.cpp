@@ -1,7 +1,7 @@
 // The heap tuning must reach glibc's allocator: Mesa's CPU driver frees and
 // allocates large blocks every draw, and a block that comes from a mapping of
 // its own faults its pages in again every frame.
-#include "heap_tuning.h"
+#include "engine/heap_tuning.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/wire_peer.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 #include "sync/tcp.h"
 #include "sync/wire_format.h"
 

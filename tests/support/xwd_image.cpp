@@ -1,6 +1,6 @@
 #include "support/xwd_image.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 
 #include <stb_image_write.h>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "demo/demo.h"
-#include "run_loop.h"
+#include "engine/run_loop.h"
 
 #include <cstdint>
 #include <vector>

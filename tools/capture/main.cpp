@@ -23,11 +23,11 @@
 #include "demo/demo.h"
 #include "demo/scene_motion.h"
 #include "demo_content.h"
-#include "frame_clock.h"
-#include "frame_target.h"
+#include "engine/frame_clock.h"
+#include "engine/frame_target.h"
+#include "engine/heap_tuning.h"
+#include "engine/run_loop.h"
 #include "gfx/offscreen.h"
-#include "heap_tuning.h"
-#include "run_loop.h"
 #include "sync_timer.h"
 
 #include <SDL3/SDL_log.h>

@@ -1,6 +1,6 @@
 #include "generated_files.h"
 
-#include "fnv1a.h"
+#include "base/fnv1a.h"
 #include "sync/platform_files.h"
 
 #include <cinttypes>

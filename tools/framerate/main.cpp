@@ -7,14 +7,14 @@
 // (default 180, in the busiest stretch, with every stream object drawn).
 #include "cli.h"
 #include "demo/demo.h"
-#include "frame_clock.h"
+#include "engine/frame_clock.h"
+#include "engine/frame_target.h"
+#include "engine/heap_tuning.h"
+#include "engine/run_loop.h"
 #include "frame_stats.h"
-#include "frame_target.h"
 #include "gfx/gfx.h"
-#include "heap_tuning.h"
 #include "log.h"
 #include "page_faults.h"
-#include "run_loop.h"
 
 #include <SDL3/SDL_log.h>
 

@@ -5,15 +5,15 @@
 // A file named without "#mesh" gives a row for each of its meshes. Reads the
 // shader programs from src/shader/ under the working folder (or the installed data).
 #include "demo_content.h"
-#include "draw_list.h"
-#include "frame_clock.h"
+#include "engine/draw_list.h"
+#include "engine/frame_clock.h"
+#include "engine/frame_target.h"
+#include "engine/run_loop.h"
+#include "engine/scene_frame.h"
+#include "engine/scene_pass.h"
 #include "frame_params.h"
-#include "frame_target.h"
 #include "gfx/offscreen.h"
 #include "gltf/gltf_import.h"
-#include "run_loop.h"
-#include "scene_frame.h"
-#include "scene_pass.h"
 #include "shader_programs.h"
 #include "transform_manager.h"
 

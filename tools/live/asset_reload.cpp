@@ -1,11 +1,11 @@
 #include "asset_reload.h"
 
 #include "demo_content.h"
+#include "engine/scene_pass.h"
 #include "gltf/glb_reader.h"
 #include "gltf/gltf_import.h"
 #include "read_file.h"
 #include "resman/png_decode.h"
-#include "scene_pass.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -18,7 +18,8 @@ AssetReload::AssetReload(Resman& resman) : resman_(resman)
 
 std::vector<std::string> AssetReload::files()
 {
-    std::vector<std::string> paths{demo_content::DEFAULT_TEXTURE, demo_content::TEXTURE_FILE, demo_content::GREETS_FILE};
+    std::vector<std::string> paths{demo_content::DEFAULT_TEXTURE, demo_content::TEXTURE_FILE,
+                                   demo_content::GREETS_FILE};
     for (const demo_content::MeshSource& source : demo_content::MESH_SOURCES) {
         if (std::find(paths.begin(), paths.end(), source.file) == paths.end()) {
             paths.emplace_back(source.file);

@@ -13,10 +13,10 @@
 
 #include "cli.h"
 #include "demo/demo.h"
-#include "frame_target.h"
-#include "heap_tuning.h"
-#include "run_loop.h"
-#include "stop_signals.h"
+#include "engine/frame_target.h"
+#include "engine/heap_tuning.h"
+#include "engine/run_loop.h"
+#include "engine/stop_signals.h"
 
 #include <SDL3/SDL_log.h>
 

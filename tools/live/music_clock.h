@@ -7,7 +7,7 @@
 
 #include "music_follower.h"
 
-#include "frame_clock.h"
+#include "engine/frame_clock.h"
 #include "sync_timer.h"
 
 class MusicClock final : public FrameClock {

@@ -1,6 +1,6 @@
 #include "demo_decoder.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 #include "wire.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "wire.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 

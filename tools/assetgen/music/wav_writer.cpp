@@ -1,6 +1,6 @@
 #include "wav_writer.h"
 
-#include "byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 #include <limits>

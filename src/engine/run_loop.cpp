@@ -1,4 +1,4 @@
-#include "run_loop.h"
+#include "engine/run_loop.h"
 
 uint64_t run_frames(FrameClock& clock, FrameTarget& target, FrameSource& source, const RunHooks& hooks, uint64_t limit)
 {

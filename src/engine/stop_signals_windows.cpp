@@ -1,4 +1,4 @@
-#include "stop_signals.h"
+#include "engine/stop_signals.h"
 
 #include <SDL3/SDL_hints.h>
 

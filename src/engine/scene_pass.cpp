@@ -1,4 +1,4 @@
-#include "scene_pass.h"
+#include "engine/scene_pass.h"
 
 void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
                        const SceneFrame& frame, SDL_GPUCommandBuffer* command_buffer, SDL_GPUTexture* color_target)

@@ -3,7 +3,7 @@
 // data the scene makes anew each frame; the renderer keeps none of it.
 #pragma once
 
-#include "draw_list.h"
+#include "engine/draw_list.h"
 
 #include <glm/mat4x4.hpp>
 

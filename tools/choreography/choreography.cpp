@@ -103,10 +103,10 @@ bool same_key(const TrackKey& a, const TrackKey& b)
 }
 
 // Adds one key in row order; a second key at the same row is a mistake.
-bool insert_key(std::vector<ChoreographyTrack>& tracks, const std::string& name, const TrackKey& key, std::string& error)
+bool insert_key(std::vector<ChoreographyTrack>& tracks, const std::string& name, const TrackKey& key,
+                std::string& error)
 {
-    auto track =
-        std::find_if(tracks.begin(), tracks.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
+    auto track = std::find_if(tracks.begin(), tracks.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
     if (track == tracks.end()) {
         track = tracks.insert(tracks.end(), ChoreographyTrack{name, {}});
     }
@@ -401,8 +401,8 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
     for (const ChoreographyTrack& track : tracks) {
         Pending& keys = pending[track.name];
         for (size_t k = 0; k < track.keys.size(); ++k) {
-            keys.add(track.keys[k], track.origins.empty() ? std::optional<int32_t>(track.keys[k].row)
-                                                          : track.origins[k]);
+            keys.add(track.keys[k],
+                     track.origins.empty() ? std::optional<int32_t>(track.keys[k].row) : track.origins[k]);
         }
     }
     Pending& marks = pending[BOOKMARK_WORD];

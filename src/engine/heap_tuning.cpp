@@ -1,4 +1,4 @@
-#include "heap_tuning.h"
+#include "engine/heap_tuning.h"
 
 // Any C library header names the library: without one, __GLIBC__ is not yet
 // defined and the test below would drop the tuning silently.

@@ -1,4 +1,4 @@
-#include "frame_target.h"
+#include "engine/frame_target.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -75,10 +75,10 @@ private:
         std::string trailing; // white space and comment after the last word
         std::vector<std::string> words;
         std::string track;
-        TrackKey key{};    // Key: the key it makes; Bookmark: its row
-        int32_t from = 0;  // Beats: the span of rows, from up to (not including) to
+        TrackKey key{};   // Key: the key it makes; Bookmark: its row
+        int32_t from = 0; // Beats: the span of rows, from up to (not including) to
         int32_t to = 0;
-        float on = 0.0f;   // Beats: the value on each beat and just after it
+        float on = 0.0f; // Beats: the value on each beat and just after it
         float off = 0.0f;
     };
     // Where a rendered line stands: its track and the rows of its keys.

@@ -7,8 +7,8 @@
 // submission. A program's own per-frame work goes into the hooks. Main thread.
 #pragma once
 
-#include "frame_clock.h"
-#include "frame_target.h"
+#include "engine/frame_clock.h"
+#include "engine/frame_target.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,6 @@
 extern "C" uint32_t arc4random(void)
 {
     uint32_t value = 0;
-    while (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
-    }
+    while (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) { }
     return value;
 }

@@ -5,9 +5,9 @@
 // Main thread.
 #pragma once
 
+#include "engine/scene_frame.h"
 #include "gfx/gfx.h"
 #include "resman/resman.h"
-#include "scene_frame.h"
 #include "transform_manager.h"
 
 void record_scene_pass(Gfx& gfx, Resman& resman, const TransformManager& transforms, SDL_GPUBuffer* frame_params_buffer,
