@@ -1,55 +1,20 @@
 // Fuzzes the demo's side of the tracker protocol: after the tracker's greeting
-// the input is everything the tracker sends, fed to update_device through a
-// transport that reads from memory. Track files that SAVE_ALL writes land in a
-// scratch directory. Whatever arrives, the tracks must keep sorted keys.
+// the input is everything the tracker sends, fed to update_device through the
+// sync library's in-memory connection. Track files that SAVE_ALL writes land in a
+// scratch directory. Whatever arrives, the tracks must keep sorted keys, and
+// each message decoded whole must encode back to the same bytes.
+#include "sync/memory_transport.h"
 #include "sync/protocol.h"
-#include "sync/wire_format.h"
+#include "sync/tracker_wire.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
-
-struct MemoryStream {
-    std::string bytes;
-    size_t at = 0;
-};
-
-int memory_poll(void* ctxt, int* readable, int* writeable)
-{
-    const auto* stream = static_cast<MemoryStream*>(ctxt);
-    if (readable) {
-        *readable = stream->at < stream->bytes.size();
-    }
-    if (writeable) {
-        *writeable = 1;
-    }
-    return (readable && *readable) || writeable ? 1 : 0;
-}
-
-int memory_send(void*, const char*, int length)
-{
-    return length;
-}
-
-// Like a socket: what is there, up to length; 0 once the peer has nothing more.
-int memory_recv(void* ctxt, char* buffer, int length)
-{
-    auto* stream = static_cast<MemoryStream*>(ctxt);
-    const size_t n = std::min(static_cast<size_t>(length), stream->bytes.size() - stream->at);
-    std::memcpy(buffer, stream->bytes.data() + stream->at, n);
-    stream->at += n;
-    return static_cast<int>(n);
-}
-
-void memory_close(void*)
-{
-}
-
-const TrackerTransport memory_transport = {memory_poll, memory_send, memory_recv, memory_close};
 
 struct Player {
     int paused = 0;
@@ -85,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* name : {"cam.x", "exit", "phase"}) {
         add_track(device, name);
     }
-    MemoryStream stream;
-    stream.bytes = tracker_wire::EDITOR_GREETING;
-    stream.bytes.append(reinterpret_cast<const char*>(data), size);
+    MemoryConnection tracker;
+    memory_send_bytes(&tracker, tracker_wire::EDITOR_GREETING);
+    memory_send_bytes(&tracker, std::string_view(reinterpret_cast<const char*>(data), size));
     Player player;
-    if (attach_transport(device, memory_transport, &stream) == 0) {
+    if (attach_transport(device, memory_transport, &tracker) == 0) {
         update_device(device, 0, &callbacks, &player);
         update_device(device, player.row ^ 1, &callbacks, &player); // a row other than the last sent
     }
@@ -102,5 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     destroy_sync_device(device);
+
+    // Every message the device's decoder takes whole encodes back to its bytes.
+    for (size_t at = 0; at < size;) {
+        tracker_wire::Message message;
+        const long n = tracker_wire::decode_message(tracker_wire::TO_DEMO, data + at, size - at, &message);
+        if (n <= 0) {
+            break;
+        }
+        uint8_t again[tracker_wire::MAX_FIXED_SIZE];
+        if (tracker_wire::message_size(message) != static_cast<size_t>(n)) {
+            std::abort();
+        }
+        tracker_wire::encode_message(message, again);
+        if (std::memcmp(again, data + at, static_cast<size_t>(n)) != 0) {
+            std::abort();
+        }
+        at += static_cast<size_t>(n);
+    }
     return 0;
 }

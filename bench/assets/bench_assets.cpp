@@ -4,7 +4,7 @@
 #include "cli.h"
 #include "demo/demo.h"
 #include "engine/heap_tuning.h"
-#include "gfx/offscreen.h"
+#include "gfx/platform_start.h"
 #include "log.h"
 
 #include <SDL3/SDL_log.h>
@@ -66,8 +66,7 @@ int main(int argc, char** argv)
     }
 
     keep_freed_heap_memory();
-    if (!init_offscreen_gfx(gfx, 960, 480)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs a display for the GPU: run under xvfb-run without one");
+    if (!start_gfx(gfx, offscreen_start("pixora-bench", 960, 480))) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

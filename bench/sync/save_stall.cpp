@@ -1,6 +1,6 @@
 // bench_save_stall: how long the tracker's save command holds up a frame.
 // A sync device with the demo's seven tracks (300 keys each) is driven by an
-// in-memory tracker that asks it to save on every tenth frame; each frame's
+// in-memory tracker connection that asks it to save on every tenth frame; each frame's
 // update_device is timed, as the frame loop would see it. Saves written at
 // once on the frame's thread and saves handed to the device's saver are
 // taken in turns, frames paced at 60 a second, so load on the machine (run a
@@ -9,57 +9,21 @@
 // Writes into a fresh folder under the temporary directory, removed at the end.
 #include "demo_content.h"
 #include "sync/device.h"
+#include "sync/memory_transport.h"
 #include "sync/protocol.h"
 #include "sync/track_saver.h"
-#include "sync/wire_format.h"
+#include "sync/tracker_wire.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// The tracker's side: bytes queued for the device, bytes it sends dropped.
-struct MemoryTracker {
-    std::deque<char> to_device;
-};
-
-int memory_poll(void* ctxt, int* readable, int* writeable)
-{
-    auto* tracker = static_cast<MemoryTracker*>(ctxt);
-    if (readable) {
-        *readable = tracker->to_device.empty() ? 0 : 1;
-    }
-    if (writeable) {
-        *writeable = 1;
-    }
-    return !tracker->to_device.empty() || writeable ? 1 : 0;
-}
-
-int memory_send(void*, const char*, int length)
-{
-    return length;
-}
-
-int memory_recv(void* ctxt, char* buffer, int length)
-{
-    auto* tracker = static_cast<MemoryTracker*>(ctxt);
-    int taken = 0;
-    while (taken < length && !tracker->to_device.empty()) {
-        buffer[taken++] = tracker->to_device.front();
-        tracker->to_device.pop_front();
-    }
-    return taken;
-}
-
-void memory_close(void*) {}
 
 constexpr int FRAMES_PER_SAVE = 10;
 // Frames come at 60 a second, so a save has the time between them to finish.
@@ -90,10 +54,9 @@ int main(int argc, char** argv)
     fs::current_path(folder);
 
     SyncDevice* device = create_sync_device(demo_content::TRACK_BASE);
-    MemoryTracker tracker;
-    tracker.to_device.assign(tracker_wire::EDITOR_GREETING.begin(), tracker_wire::EDITOR_GREETING.end());
-    if (!device ||
-        attach_greeted_transport(device, {memory_poll, memory_send, memory_recv, memory_close}, &tracker) != 0) {
+    MemoryConnection tracker;
+    memory_send_bytes(&tracker, tracker_wire::EDITOR_GREETING);
+    if (!device || attach_greeted_transport(device, memory_transport, &tracker) != 0) {
         std::fprintf(stderr, "bench_save_stall: cannot set up the device\n");
         return 1;
     }
@@ -112,7 +75,7 @@ int main(int argc, char** argv)
         const int kind = frame / FRAMES_PER_SAVE % 2;
         device->saver = kind == 1 ? saver : nullptr;
         if (saving) {
-            tracker.to_device.push_back(tracker_wire::SAVE_ALL);
+            memory_send_message(&tracker, tracker_wire::save_all_message());
         }
         const auto start = std::chrono::steady_clock::now();
         update_device(device, frame, nullptr, nullptr);

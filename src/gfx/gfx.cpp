@@ -1,5 +1,6 @@
 #include "gfx.h"
 
+#include "gfx/platform_start.h"
 #include "gfx/spirv.h"
 #include "read_file.h"
 #include "shader_programs.h"
@@ -20,33 +21,7 @@ void fatal_creation_failure(const char* what)
 
 bool Gfx::init_platform()
 {
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        SDL_Log("Couldn't initialize video driver: %s", SDL_GetError());
-        return false;
-    }
-    SDL_SetHint("SDL_RENDER_DRIVER", "software");
-    SDL_SetHint("SDL_RENDER_GPU_DEBUG", "1");
-    if (!SDL_CreateWindowAndRenderer("pixora", 960, 480,
-                                     SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE, &window,
-                                     &renderer)) {
-        SDL_Log("Window and renderer creation failed: %s", SDL_GetError());
-        return false;
-    }
-    // A display without a readable mode reports 0 rather than stopping start-up.
-    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
-    SDL_Log("Screen bpp: %d\n", mode ? static_cast<int>(SDL_BITSPERPIXEL(mode->format)) : 0);
-    SDL_ShowWindow(window);
-    SDL_HideCursor();
-    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
-        SDL_Log("Couldn't initialize audio driver: %s", SDL_GetError());
-        return false;
-    }
-    default_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr, nullptr, nullptr);
-    if (!default_stream) {
-        SDL_Log("Couldn't open audio: %s", SDL_GetError());
-        return false;
-    }
-    return true;
+    return start_platform(*this, program_start());
 }
 
 void Gfx::init_gpu()

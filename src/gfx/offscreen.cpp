@@ -7,25 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height)
-{
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "Couldn't initialize video driver: %s\n", SDL_GetError());
-        return false;
-    }
-    gfx.window = SDL_CreateWindow("pixora", static_cast<int>(width), static_cast<int>(height), SDL_WINDOW_HIDDEN);
-    if (!gfx.window) {
-        std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
-        return false;
-    }
-    gfx.init_gpu();
-    SDL_ReleaseGPUTexture(gfx.device, gfx.depth_texture);
-    gfx.depth_texture = create_depth_texture(gfx.device, width, height);
-    gfx.swapchain_size[0] = width;
-    gfx.swapchain_size[1] = height;
-    return true;
-}
-
 OffscreenTarget::OffscreenTarget(Gfx& gfx_, Uint32 width_, Uint32 height_, const Downsampler* downsampler_,
                                  Uint32 factor_)
     : gfx(gfx_), width(width_), height(height_), factor(downsampler_ ? factor_ : 1), downsampler(downsampler_),

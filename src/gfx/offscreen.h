@@ -1,7 +1,7 @@
-// Rendering without a visible window, for the tools and the tests: Gfx brought
-// up on a hidden window (so the pipeline takes the colour format the live
-// program draws with), and a colour texture of that format whose pixels are
-// read back as RGBA; drawn, if asked, at a whole multiple of the size and
+// Rendering without a visible window, for the tools and the tests: on a Gfx
+// brought up by start_gfx(offscreen_start(...)), on a hidden window so the
+// pipeline takes the colour format the live program draws with, a colour
+// texture of that format whose pixels are read back as RGBA; drawn, if asked, at a whole multiple of the size and
 // filtered down on the GPU before the read-back. Main thread.
 #pragma once
 
@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-// SDL video, a hidden window, the GPU device, the basic pipeline and a depth
-// texture of width x height; false, after a message on stderr, when video is unavailable.
-bool init_offscreen_gfx(Gfx& gfx, Uint32 width, Uint32 height);
 
 class OffscreenTarget {
 public:

@@ -45,10 +45,22 @@ int socket_error(SocketHandle s);
 long socket_send(SocketHandle s, const void* bytes, size_t length);
 // Bytes received, 0 when the peer has closed, -1 on error (or, nonblocking, when none are there).
 long socket_recv(SocketHandle s, void* buffer, size_t length);
+// As socket_recv, but the bytes stay to be received again.
+long socket_peek(SocketHandle s, void* buffer, size_t length);
+// After a send, receive or accept on a nonblocking socket gave -1 or
+// NO_SOCKET: true when it only would have had to wait, not failed.
+bool socket_would_block();
+// Words for the last failed socket call of this thread, for a message.
+void socket_failure_text(char* text, size_t size);
+// Sends small writes at once rather than gathering them.
+void socket_set_no_delay(SocketHandle s);
 // Sets how many bytes the socket's receive buffer holds (before connecting).
 void socket_set_receive_buffer(SocketHandle s, int bytes);
 // Ends the sending half; the peer then reads the end of the stream.
 void socket_shutdown_write(SocketHandle s);
-// A listener on 127.0.0.1 at the port (0: a free one), whose port goes to *bound.
+// A listener on 127.0.0.1 at the port (0: a free one), whose port goes to
+// *bound; NO_SOCKET when the port cannot be had (socket_failure_text says why).
 SocketHandle socket_listen_loopback(uint16_t port, uint16_t* bound);
+// The next connection waiting on the listener, blocking as the listener is,
+// not inherited by child processes; NO_SOCKET when none (or on failure).
 SocketHandle socket_accept(SocketHandle listener);

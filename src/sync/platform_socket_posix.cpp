@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -123,6 +124,31 @@ long socket_recv(SocketHandle s, void* buffer, size_t length)
     return static_cast<long>(received);
 }
 
+long socket_peek(SocketHandle s, void* buffer, size_t length)
+{
+    ssize_t received;
+    do {
+        received = recv(descriptor(s), buffer, length, MSG_PEEK);
+    } while (received < 0 && errno == EINTR);
+    return static_cast<long>(received);
+}
+
+bool socket_would_block()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+void socket_failure_text(char* text, size_t size)
+{
+    std::snprintf(text, size, "%s", std::strerror(errno));
+}
+
+void socket_set_no_delay(SocketHandle s)
+{
+    const int yes = 1;
+    setsockopt(descriptor(s), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
 void socket_set_receive_buffer(SocketHandle s, int bytes)
 {
     setsockopt(descriptor(s), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
@@ -148,7 +174,9 @@ SocketHandle socket_listen_loopback(uint16_t port, uint16_t* bound)
     socklen_t length = sizeof address;
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 4) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int error = errno;
         close(s);
+        errno = error;
         return NO_SOCKET;
     }
     *bound = ntohs(address.sin_port);

@@ -125,6 +125,37 @@ long socket_recv(SocketHandle s, void* buffer, size_t length)
     return received == SOCKET_ERROR ? -1 : received;
 }
 
+long socket_peek(SocketHandle s, void* buffer, size_t length)
+{
+    const int received = recv(handle(s), static_cast<char*>(buffer), static_cast<int>(length), MSG_PEEK);
+    return received == SOCKET_ERROR ? -1 : received;
+}
+
+bool socket_would_block()
+{
+    return WSAGetLastError() == WSAEWOULDBLOCK;
+}
+
+void socket_failure_text(char* text, size_t size)
+{
+    const int error = WSAGetLastError();
+    char words[256];
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
+    // The system's words end in a line break; the message goes on after them.
+    DWORD end = n;
+    while (end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' || words[end - 1] == '.')) {
+        --end;
+    }
+    std::snprintf(text, size, "%.*s (Windows Sockets error %d)", static_cast<int>(end), words, error);
+}
+
+void socket_set_no_delay(SocketHandle s)
+{
+    const BOOL yes = TRUE;
+    setsockopt(handle(s), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
 void socket_set_receive_buffer(SocketHandle s, int bytes)
 {
     setsockopt(handle(s), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
@@ -151,7 +182,9 @@ SocketHandle socket_listen_loopback(uint16_t port, uint16_t* bound)
     int length = sizeof address;
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 4) != 0 ||
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int error = WSAGetLastError();
         closesocket(s);
+        WSASetLastError(error);
         return NO_SOCKET;
     }
     *bound = ntohs(address.sin_port);

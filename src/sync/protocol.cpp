@@ -1,8 +1,7 @@
 #include "sync/protocol.h"
 
-#include "base/byte_order.h"
 #include "sync/tcp.h"
-#include "sync/wire_format.h"
+#include "sync/tracker_wire.h"
 
 #include <cassert>
 #include <climits>
@@ -28,98 +27,107 @@ bool recv_field(SyncDevice* device, void* buffer, int length)
     return device->transport.recv(device->ctxt, static_cast<char*>(buffer), length) == length;
 }
 
-bool send_be32(SyncDevice* device, uint32_t word)
+// Sends a message field by field, as the wire lays it out.
+bool send_message(SyncDevice* device, const Message& message)
 {
-    unsigned char bytes[4];
-    byte_order::write_be32(bytes, word);
-    return send_field(device, bytes, sizeof bytes);
+    const size_t size = message_size(message);
+    if (size > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    // Every message but a long track name fits on the stack.
+    uint8_t small[64];
+    uint8_t* bytes = size <= sizeof small ? small : static_cast<uint8_t*>(std::malloc(size));
+    if (!bytes) {
+        return false;
+    }
+    encode_message(message, bytes);
+    size_t sizes[MAX_FIELDS];
+    const int count = message_fields(message, sizes);
+    bool sent = true;
+    for (int i = 0, at = 0; sent && i < count; at += static_cast<int>(sizes[i]), ++i) {
+        sent = send_field(device, bytes + at, static_cast<int>(sizes[i]));
+    }
+    if (bytes != small) {
+        std::free(bytes);
+    }
+    return sent;
 }
 
-bool recv_be32(SyncDevice* device, uint32_t* word)
+// Receives the rest of a message whose command byte came, field by field.
+bool recv_message(SyncDevice* device, uint8_t command, Message* message)
 {
-    unsigned char bytes[4];
-    if (!recv_field(device, bytes, sizeof bytes)) {
-        return false;
+    uint8_t bytes[MAX_FIXED_SIZE];
+    bytes[0] = command;
+    Message layout;
+    layout.command = static_cast<Command>(command);
+    size_t sizes[MAX_FIELDS];
+    const int count = message_fields(layout, sizes);
+    size_t at = 1;
+    for (int i = 1; i < count; at += sizes[i], ++i) {
+        if (!recv_field(device, bytes + at, static_cast<int>(sizes[i]))) {
+            return false;
+        }
     }
-    *word = byte_order::read_be32(bytes);
-    return true;
+    return decode_message(TO_DEMO, bytes, at, message) == static_cast<long>(at);
 }
 
-bool handle_put_key(SyncDevice* device)
+bool handle_put_key(SyncDevice* device, const Message& message)
 {
-    uint32_t index;
-    uint32_t row;
-    uint32_t bits;
-    unsigned char interpolation;
-    if (!recv_be32(device, &index) || !recv_be32(device, &row) || !recv_be32(device, &bits) ||
-        !recv_field(device, &interpolation, 1)) {
+    if (message.interpolation > Quadratic || message.track >= device->track_count) {
         return false;
     }
-    if (interpolation > Quadratic || index >= device->track_count) {
-        return false;
-    }
-    TrackKey key;
-    key.row = static_cast<int32_t>(row);
-    std::memcpy(&key.value, &bits, sizeof key.value);
-    key.interpolation = static_cast<Interpolation>(interpolation);
-    return put_key(device->tracks[index], key) == 0;
+    const TrackKey key{message.row, message.value, static_cast<Interpolation>(message.interpolation)};
+    return put_key(device->tracks[message.track], key) == 0;
 }
 
-bool handle_remove_key(SyncDevice* device)
+bool handle_remove_key(SyncDevice* device, const Message& message)
 {
-    uint32_t index;
-    uint32_t row;
-    if (!recv_be32(device, &index) || !recv_be32(device, &row)) {
+    if (message.track >= device->track_count) {
         return false;
     }
-    if (index >= device->track_count) {
-        return false;
-    }
-    return remove_key(device->tracks[index], static_cast<int32_t>(row)) == 0;
+    return remove_key(device->tracks[message.track], message.row) == 0;
 }
 
 // One command from the tracker; false when the connection must be dropped.
 bool handle_command(SyncDevice* device, const PlayerCallbacks* callbacks, void* param)
 {
-    unsigned char command;
+    uint8_t command;
     if (!recv_field(device, &command, 1)) {
         return false;
     }
-    switch (command) {
+    if (!travels(TO_DEMO, command)) {
+        std::fprintf(stderr, "unknown cmd: %02x\n", command);
+        return false;
+    }
+    Message message;
+    if (!recv_message(device, command, &message)) {
+        return false;
+    }
+    switch (message.command) {
     case PUT_KEY:
-        return handle_put_key(device);
+        return handle_put_key(device, message);
     case REMOVE_KEY:
-        return handle_remove_key(device);
-    case CURRENT_ROW: {
-        uint32_t row;
-        if (!recv_be32(device, &row)) {
-            return false;
-        }
+        return handle_remove_key(device, message);
+    case CURRENT_ROW:
         if (callbacks && callbacks->seek_row) {
-            callbacks->seek_row(param, static_cast<int32_t>(row));
+            callbacks->seek_row(param, message.row);
         }
         return true;
-    }
-    case PAUSE_STATE: {
-        unsigned char flag;
-        if (!recv_field(device, &flag, 1)) {
-            return false;
-        }
+    case PAUSE_STATE:
         if (callbacks && callbacks->set_paused) {
-            callbacks->set_paused(param, flag);
+            callbacks->set_paused(param, message.paused);
         }
         return true;
-    }
     case SAVE_ALL:
         // A failed save is the author's to notice; the connection stays.
         if (!device->saver || queue_save_all_tracks(device->saver, device) != 0) {
             save_all_tracks(device);
         }
         return true;
-    default:
-        std::fprintf(stderr, "unknown cmd: %02x\n", command);
-        return false;
+    case REQUEST_TRACK:
+        break;
     }
+    return false;
 }
 
 // Takes over a new connection, dropping any previous one.
@@ -137,8 +145,9 @@ void take_connection(SyncDevice* device, TrackerTransport transport, void* ctxt)
 // The tracker's half of the greeting, then every track asked for again.
 int finish_greeting(SyncDevice* device)
 {
-    char reply[EDITOR_GREETING.size()];
-    if (!recv_field(device, reply, sizeof reply) || std::memcmp(reply, EDITOR_GREETING.data(), sizeof reply) != 0) {
+    uint8_t reply[EDITOR_GREETING.size()];
+    if (!recv_field(device, reply, sizeof reply) ||
+        match_greeting(EDITOR_GREETING, reply, sizeof reply) != static_cast<long>(sizeof reply)) {
         drop_connection(device);
         return -1;
     }
@@ -193,11 +202,8 @@ int greet_tracker(SyncDevice* device)
 int request_track(SyncDevice* device, const SyncTrack* track)
 {
     assert(device->ctxt);
-    const unsigned char command = REQUEST_TRACK;
-    const size_t length = std::strlen(track->name);
-    if (length == 0 || length > static_cast<size_t>(INT_MAX) || !send_field(device, &command, 1) ||
-        !send_be32(device, static_cast<uint32_t>(length)) ||
-        !send_field(device, track->name, static_cast<int>(length))) {
+    const Message message = request_track_message(track->name);
+    if (message.name.empty() || !send_message(device, message)) {
         drop_connection(device);
         return -1;
     }
@@ -230,8 +236,7 @@ int update_device(SyncDevice* device, int32_t row, const PlayerCallbacks* callba
     }
     if (callbacks && callbacks->query_playing && callbacks->query_playing(param) && row != device->last_sent_row &&
         device->ctxt) {
-        const unsigned char command = CURRENT_ROW;
-        if (!send_field(device, &command, 1) || !send_be32(device, static_cast<uint32_t>(row))) {
+        if (!send_message(device, current_row_message(row))) {
             drop_connection(device);
             return -1;
         }

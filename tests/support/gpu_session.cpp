@@ -1,6 +1,6 @@
 #include "support/gpu_session.h"
 
-#include "gfx/offscreen.h"
+#include "gfx/platform_start.h"
 #include "support/xvfb.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ Gfx& gpu_session()
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
-        if (!init_offscreen_gfx(gfx, 64, 64)) {
+        if (!start_gfx(gfx, offscreen_start("pixora tests", 64, 64))) {
             std::fprintf(stderr, "no GPU for the tests\n");
             std::exit(1);
         }

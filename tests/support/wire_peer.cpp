@@ -1,8 +1,7 @@
 #include "support/wire_peer.h"
 
-#include "base/byte_order.h"
 #include "sync/tcp.h"
-#include "sync/wire_format.h"
+#include "sync/tracker_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -158,9 +157,8 @@ void WirePeer::close_connection()
 
 Bytes request_bytes(const std::string& name)
 {
-    Bytes bytes(5 + name.size());
-    bytes[0] = tracker_wire::REQUEST_TRACK;
-    byte_order::write_be32(&bytes[1], static_cast<uint32_t>(name.size()));
-    std::copy(name.begin(), name.end(), bytes.begin() + 5);
+    const tracker_wire::Message request = tracker_wire::request_track_message(name);
+    Bytes bytes(tracker_wire::message_size(request));
+    tracker_wire::encode_message(request, bytes.data());
     return bytes;
 }

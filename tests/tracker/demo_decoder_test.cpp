@@ -1,6 +1,7 @@
 // The editor's decoder of what the demo sends: whole messages however the
 // bytes are split, and the first bad byte ends the stream.
 #include "demo_decoder.h"
+#include "sync/tracker_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +98,12 @@ TEST(DemoDecoder, TheFirstBadByteBreaksTheStreamForGood)
     }
     // The longest name taken is taken whole.
     Bytes longest = GREETING + Bytes{0x02, 0, 0, 0x04, 0x00};
-    longest.resize(longest.size() + DemoDecoder::MAX_NAME_LENGTH, 'n');
+    longest.resize(longest.size() + tracker_wire::MAX_NAME_LENGTH, 'n');
     DemoDecoder decoder;
     std::vector<DemoMessage> messages;
     EXPECT_TRUE(decoder.feed(longest.data(), longest.size(), messages));
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].name.size(), DemoDecoder::MAX_NAME_LENGTH);
+    EXPECT_EQ(messages[1].name.size(), tracker_wire::MAX_NAME_LENGTH);
 }
 
 } // namespace

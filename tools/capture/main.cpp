@@ -27,7 +27,7 @@
 #include "engine/frame_target.h"
 #include "engine/heap_tuning.h"
 #include "engine/run_loop.h"
-#include "gfx/offscreen.h"
+#include "gfx/platform_start.h"
 #include "sync_timer.h"
 
 #include <SDL3/SDL_log.h>
@@ -148,10 +148,9 @@ public:
     {
         std::unique_ptr<Renderer> renderer(new Renderer(options));
         // The scene is drawn at the supersampled size, which sets its depth texture and aspect.
-        if (!init_offscreen_gfx(renderer->gfx_, options.width * options.supersample,
-                                options.height * options.supersample)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "needs an X display for the GPU: run under xvfb-run without one");
+        if (!start_gfx(renderer->gfx_,
+                       offscreen_start("pixora-capture", options.width * options.supersample,
+                                       options.height * options.supersample))) {
             return nullptr;
         }
         // SDL audio is never initialised, so the player gets no device and

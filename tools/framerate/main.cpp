@@ -13,6 +13,7 @@
 #include "engine/run_loop.h"
 #include "frame_stats.h"
 #include "gfx/gfx.h"
+#include "gfx/platform_start.h"
 #include "log.h"
 #include "page_faults.h"
 
@@ -58,11 +59,10 @@ public:
 int run(long frames, long start_row, Clock::time_point process_start)
 {
     Gfx gfx;
-    if (!gfx.init_platform()) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs a display: run under xvfb-run without one");
+    // The demo's own window, as the viewer has it.
+    if (!start_gfx(gfx, program_start())) {
         return 1;
     }
-    gfx.init_gpu();
     Demo demo(gfx, create_offline_sync_timer);
     demo.setup();
     demo.timer->row = static_cast<double>(start_row);

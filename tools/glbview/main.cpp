@@ -12,7 +12,7 @@
 #include "engine/scene_frame.h"
 #include "engine/scene_pass.h"
 #include "frame_params.h"
-#include "gfx/offscreen.h"
+#include "gfx/platform_start.h"
 #include "gltf/gltf_import.h"
 #include "shader_programs.h"
 #include "transform_manager.h"
@@ -166,8 +166,7 @@ int render(int views, int cell, const std::string& output, const std::vector<Row
 {
     Gfx gfx;
     const auto size = static_cast<Uint32>(cell);
-    if (!init_offscreen_gfx(gfx, size, size)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "needs an X display for the GPU: run under xvfb-run without one");
+    if (!start_gfx(gfx, offscreen_start("pixora-glbview", size, size))) {
         return 1;
     }
     const size_t sheet_width = static_cast<size_t>(cell) * views;

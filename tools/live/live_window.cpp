@@ -19,24 +19,21 @@ bool SDLCALL watch_close(void*, SDL_Event* event)
 
 } // namespace
 
-bool init_live_window(Gfx& gfx, const LiveOptions& options)
+PlatformStart live_start(const LiveOptions& options)
 {
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        SDL_Log("Couldn't initialize video driver: %s", SDL_GetError());
-        return false;
-    }
-    const SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-    gfx.window =
-        SDL_CreateWindow("pixora-live", static_cast<int>(options.width), static_cast<int>(options.height), flags);
-    if (!gfx.window) {
-        SDL_Log("Window creation failed: %s", SDL_GetError());
-        return false;
-    }
+    PlatformStart start;
+    start.title = "pixora-live";
+    start.width = options.width;
+    start.height = options.height;
+    start.window = options.fullscreen ? PlatformStart::Window::Fullscreen : PlatformStart::Window::Windowed;
+    start.resizable = true;
+    start.audio = PlatformStart::Audio::IfThere;
+    return start;
+}
+
+void watch_close_requests()
+{
     SDL_AddEventWatch(watch_close, nullptr);
-    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
-        SDL_Log("Couldn't initialize audio driver: %s; playing without music", SDL_GetError());
-    }
-    return true;
 }
 
 bool close_requested()

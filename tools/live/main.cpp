@@ -27,10 +27,10 @@ namespace {
 int run(const LiveOptions& options)
 {
     Gfx gfx;
-    if (!init_live_window(gfx, options)) {
+    if (!start_gfx(gfx, live_start(options))) {
         return 1;
     }
-    gfx.init_gpu();
+    watch_close_requests();
     // The editor is reached by the link below, never by a blocking attempt at start-up.
     Demo demo(gfx, create_offline_sync_timer);
     demo.setup();

@@ -2,13 +2,11 @@
 
 #include "sync/protocol.h"
 #include "sync/tcp.h"
-#include "sync/wire_format.h"
+#include "sync/tracker_wire.h"
 
 #include <SDL3/SDL_log.h>
 
-#include <cerrno>
 #include <string_view>
-#include <sys/socket.h>
 #include <utility>
 
 TrackerLink::TrackerLink(std::string host, uint16_t port) : host_(std::move(host)), port_(port)
@@ -25,13 +23,16 @@ TrackerLink::~TrackerLink()
 
 TrackerLink::Reply TrackerLink::greeting_reply(Clock::time_point now)
 {
-    char reply[tracker_wire::EDITOR_GREETING.size()];
-    // Peeked, so the device's own greeting reads the reply once it is whole.
-    const ssize_t got = recv(static_cast<int>(greeting_socket_), reply, sizeof reply, MSG_PEEK | MSG_DONTWAIT);
-    if (got == static_cast<ssize_t>(sizeof reply)) {
-        return Reply::Arrived;
+    uint8_t reply[tracker_wire::EDITOR_GREETING.size()];
+    // Peeked once something is there, so the peek never waits and the
+    // device's own greeting reads the reply once it is whole.
+    const int ready = socket_wait(greeting_socket_, SOCKET_READABLE, 0);
+    const long got = ready > 0 ? socket_peek(greeting_socket_, reply, sizeof reply) : 0;
+    if (got == static_cast<long>(sizeof reply)) {
+        return Reply::Arrived; // the device's greeting checks it
     }
-    const bool waiting = got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+    // Nothing yet, or part of the reply; a closed or failed connection waits no more.
+    const bool waiting = ready == 0 || got > 0;
     if (waiting && now - greeting_sent_ < RETRY_INTERVAL) {
         return Reply::Waiting;
     }

@@ -1,16 +1,11 @@
 #include "demo_decoder.h"
 
 #include "base/byte_order.h"
-#include "wire.h"
+#include "sync/tracker_wire.h"
 
-#include <algorithm>
 #include <cstdio>
 
-namespace {
-
-constexpr size_t HEADER = 5; // command byte and one 32-bit word
-
-} // namespace
+namespace wire = tracker_wire;
 
 bool DemoDecoder::feed(const uint8_t* bytes, size_t length, std::vector<DemoMessage>& out)
 {
@@ -26,52 +21,53 @@ void DemoDecoder::decode(std::vector<DemoMessage>& out)
 {
     size_t at = 0;
     if (!greeted_) {
-        // Checked byte by byte, so a peer that is not a demo is refused at its first wrong byte.
-        const std::string_view greeting = wire::DEMO_GREETING;
-        const size_t n = std::min(pending_.size(), greeting.size());
-        if (!std::equal(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n), greeting.begin())) {
+        // Checked as it comes, so a peer that is not a demo is refused at its first wrong byte.
+        const long n = wire::match_greeting(wire::DEMO_GREETING, pending_.data(), pending_.size());
+        if (n < 0) {
             error_ = "the peer did not greet as a demo";
             return;
         }
-        if (n < greeting.size()) {
+        if (n == 0) {
             return;
         }
         greeted_ = true;
-        at = greeting.size();
+        at = static_cast<size_t>(n);
         out.push_back({DemoMessage::Greeting, {}, 0});
     }
     while (at < pending_.size()) {
-        const uint8_t command = pending_[at];
-        if (command != wire::REQUEST_TRACK && command != wire::CURRENT_ROW) {
-            char text[64];
-            std::snprintf(text, sizeof text, "the demo sent an unknown command byte 0x%02x", command);
-            error_ = text;
-            return;
-        }
-        if (pending_.size() - at < HEADER) {
+        wire::Message message;
+        const long n = wire::decode_message(wire::TO_EDITOR, &pending_[at], pending_.size() - at, &message);
+        if (n == 0) {
             break;
         }
-        const uint32_t word = byte_order::read_be32(&pending_[at + 1]);
-        if (command == wire::CURRENT_ROW) {
-            out.push_back({DemoMessage::CurrentRow, {}, static_cast<int32_t>(word)});
-            at += HEADER;
-            continue;
-        }
-        if (word == 0 || word > MAX_NAME_LENGTH) {
-            error_ = "the demo requested a track with a name of " + std::to_string(word) + " bytes";
+        if (n < 0) {
+            fail(n, &pending_[at]);
             return;
         }
-        if (pending_.size() - at - HEADER < word) {
-            break;
+        if (message.command == wire::CURRENT_ROW) {
+            out.push_back({DemoMessage::CurrentRow, {}, message.row});
+        } else {
+            out.push_back({DemoMessage::RequestTrack, std::string(message.name), 0});
         }
-        const char* name = reinterpret_cast<const char*>(&pending_[at + HEADER]);
-        std::string text(name, word);
-        if (text.find('\0') != std::string::npos) {
-            error_ = "the demo requested a track whose name holds a NUL byte";
-            return;
-        }
-        out.push_back({DemoMessage::RequestTrack, std::move(text), 0});
-        at += HEADER + word;
+        at += static_cast<size_t>(n);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void DemoDecoder::fail(long error, const uint8_t* message)
+{
+    char text[96];
+    switch (error) {
+    case wire::WIRE_BAD_NAME_LENGTH:
+        std::snprintf(text, sizeof text, "the demo requested a track with a name of %lu bytes",
+                      static_cast<unsigned long>(byte_order::read_be32(message + 1)));
+        break;
+    case wire::WIRE_NAME_HOLDS_NUL:
+        std::snprintf(text, sizeof text, "the demo requested a track whose name holds a NUL byte");
+        break;
+    default:
+        std::snprintf(text, sizeof text, "the demo sent an unknown command byte 0x%02x", message[0]);
+        break;
+    }
+    error_ = text;
 }

@@ -1,8 +1,9 @@
 // Decodes the byte stream the demo sends to the editor: its greeting, then
-// track requests and row reports. Incremental, so bytes may arrive split
-// anywhere; a pure class over bytes with no input or output of its own. The
-// first malformed byte breaks the stream for good. Owned by whoever reads
-// the connection (the editor's server, the test peer); one thread.
+// track requests and row reports, each message by the sync library's wire
+// functions. Incremental, so bytes may arrive split anywhere; a pure class
+// over bytes with no input or output of its own. The first malformed byte
+// breaks the stream for good. Owned by whoever reads the connection (the
+// editor's server, the test peer); one thread.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,6 @@ struct DemoMessage {
 
 class DemoDecoder {
 public:
-    // Longest track name taken from the demo: its file name is cut at 259
-    // characters anyway, and a hostile length must not make us allocate.
-    static constexpr uint32_t MAX_NAME_LENGTH = 1024;
-
     // Appends every message the bytes complete to out; false once the stream
     // is broken (error() says how), after which further bytes are ignored.
     bool feed(const uint8_t* bytes, size_t length, std::vector<DemoMessage>& out);
@@ -36,6 +33,8 @@ public:
 private:
     // Decodes from pending_ while it holds a whole message.
     void decode(std::vector<DemoMessage>& out);
+    // Breaks the stream with the words for the wire's error on this message.
+    void fail(long error, const uint8_t* message);
 
     bool greeted_ = false;
     std::vector<uint8_t> pending_;

@@ -1,12 +1,6 @@
 #include "tracker_server.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -14,61 +8,52 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int MAX_READS_PER_POLL = 16;
 
-bool would_block(int error)
+std::string failure_text()
 {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+    char text[256];
+    socket_failure_text(text, sizeof text);
+    return text;
 }
 
 } // namespace
 
 std::unique_ptr<TrackerServer> TrackerServer::listen(uint16_t port, std::string* error)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener < 0) {
-        *error = std::string("cannot make a socket: ") + std::strerror(errno);
-        return nullptr;
-    }
-    const int yes = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno) +
+    uint16_t bound = 0;
+    const SocketHandle listener = socket_listen_loopback(port, &bound);
+    if (listener == NO_SOCKET) {
+        *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + failure_text() +
             " (is another editor running? pick another port with --port)";
-        close(listener);
         return nullptr;
     }
-    return std::unique_ptr<TrackerServer>(new TrackerServer(listener, ntohs(address.sin_port)));
+    socket_set_blocking(listener, false);
+    return std::unique_ptr<TrackerServer>(new TrackerServer(listener, bound));
 }
 
-TrackerServer::TrackerServer(int listener, uint16_t port) : listener_(listener), port_(port)
+TrackerServer::TrackerServer(SocketHandle listener, uint16_t port) : listener_(listener), port_(port)
 {
 }
 
 TrackerServer::~TrackerServer()
 {
-    if (peer_ >= 0) {
-        close(peer_);
+    if (peer_ != NO_SOCKET) {
+        socket_close(peer_);
     }
-    close(listener_);
+    socket_close(listener_);
 }
 
 std::vector<ServerEvent> TrackerServer::poll()
 {
     // The current demo first: a demo that restarted has closed its old
     // connection before it opens the new one.
-    if (peer_ >= 0) {
+    if (peer_ != NO_SOCKET) {
         read_demo();
     }
-    if (peer_ >= 0) {
+    if (peer_ != NO_SOCKET) {
         flush();
     }
     accept_demo();
-    if (peer_ >= 0) {
+    if (peer_ != NO_SOCKET) {
         read_demo();
     }
     return std::move(events_);
@@ -77,18 +62,18 @@ std::vector<ServerEvent> TrackerServer::poll()
 void TrackerServer::accept_demo()
 {
     for (;;) {
-        const int s = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (s < 0) {
+        const SocketHandle s = socket_accept(listener_);
+        if (s == NO_SOCKET) {
             return;
         }
-        if (peer_ >= 0) {
+        if (peer_ != NO_SOCKET) {
             // One demo at a time: the other one is told at once, by the close.
-            close(s);
+            socket_close(s);
             continue;
         }
+        socket_set_blocking(s, false);
         // Edits are tiny messages the author wants on screen at once, not batched.
-        const int yes = 1;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        socket_set_no_delay(s);
         peer_ = s;
         greeted_ = false;
         decoder_ = DemoDecoder();
@@ -104,14 +89,14 @@ void TrackerServer::read_demo()
     std::vector<DemoMessage> messages;
     // Bounded, so a demo that floods the editor cannot keep it from its keyboard.
     for (int reads = 0; reads < MAX_READS_PER_POLL; ++reads) {
-        const ssize_t n = recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT);
+        const long n = socket_recv(peer_, buffer, sizeof buffer);
         if (n == 0) {
             drop(decoder_.between_messages() ? "the demo went away" : "the demo went away inside a message");
             return;
         }
         if (n < 0) {
-            if (!would_block(errno)) {
-                drop(std::string("the connection failed: ") + std::strerror(errno));
+            if (!socket_would_block()) {
+                drop("the connection failed: " + failure_text());
                 return;
             }
             break;
@@ -124,12 +109,11 @@ void TrackerServer::read_demo()
     // Messages before a fault are still the demo's word; the fault then ends it.
     for (DemoMessage& message : messages) {
         switch (message.kind) {
-        case DemoMessage::Greeting: {
+        case DemoMessage::Greeting:
             greeted_ = true;
-            queue(wire::greeting_reply);
+            queue(tracker_wire::EDITOR_GREETING);
             events_.push_back({ServerEvent::Connected, {}, 0});
             break;
-        }
         case DemoMessage::RequestTrack:
             requests_.push_back(message.name);
             events_.push_back({ServerEvent::TrackRequested, std::move(message.name), 0});
@@ -139,7 +123,7 @@ void TrackerServer::read_demo()
             break;
         }
     }
-    if (peer_ < 0) {
+    if (peer_ == NO_SOCKET) {
         return;
     }
     if (decoder_.failed()) {
@@ -153,10 +137,10 @@ void TrackerServer::flush()
 {
     size_t sent = 0;
     while (sent < output_.size()) {
-        const ssize_t n = send(peer_, output_.data() + sent, output_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        const long n = socket_send(peer_, output_.data() + sent, output_.size() - sent);
         if (n < 0) {
-            if (!would_block(errno)) {
-                drop(std::string("the connection failed: ") + std::strerror(errno));
+            if (!socket_would_block()) {
+                drop("the connection failed: " + failure_text());
                 return;
             }
             break;
@@ -172,8 +156,8 @@ void TrackerServer::flush()
 
 void TrackerServer::drop(const std::string& why)
 {
-    close(peer_);
-    peer_ = -1;
+    socket_close(peer_);
+    peer_ = NO_SOCKET;
     greeted_ = false;
     requests_.clear();
     output_.clear();
@@ -190,15 +174,31 @@ int TrackerServer::index_of(const std::string& track) const
     return -1;
 }
 
-void TrackerServer::queue(const std::function<void(wire::Bytes&)>& encode)
+void TrackerServer::queue(const tracker_wire::Message& message)
 {
-    if (peer_ < 0 || !greeted_) {
+    if (peer_ == NO_SOCKET || !greeted_) {
         return;
     }
     const bool waiting = !output_.empty();
-    encode(output_);
-    // Output already waiting means the socket is full; the next poll sends more.
-    if (!waiting) {
+    const size_t at = output_.size();
+    output_.resize(at + tracker_wire::message_size(message));
+    tracker_wire::encode_message(message, &output_[at]);
+    flush_new(waiting);
+}
+
+void TrackerServer::queue(std::string_view bytes)
+{
+    if (peer_ == NO_SOCKET || !greeted_) {
+        return;
+    }
+    const bool waiting = !output_.empty();
+    output_.insert(output_.end(), bytes.begin(), bytes.end());
+    flush_new(waiting);
+}
+
+void TrackerServer::flush_new(bool was_waiting)
+{
+    if (!was_waiting) {
         // The stall clock starts with the first byte that waits.
         last_sent_ = Clock::now();
         flush();
@@ -209,7 +209,8 @@ void TrackerServer::put_key(const std::string& track, const TrackKey& key)
 {
     const int index = index_of(track);
     if (index >= 0) {
-        queue([&](wire::Bytes& out) { wire::put_key(out, static_cast<uint32_t>(index), key); });
+        queue(tracker_wire::put_key_message(static_cast<uint32_t>(index), key.row, key.value,
+                                            static_cast<uint8_t>(key.interpolation)));
     }
 }
 
@@ -217,21 +218,21 @@ void TrackerServer::remove_key(const std::string& track, int32_t row)
 {
     const int index = index_of(track);
     if (index >= 0) {
-        queue([&](wire::Bytes& out) { wire::remove_key(out, static_cast<uint32_t>(index), row); });
+        queue(tracker_wire::remove_key_message(static_cast<uint32_t>(index), row));
     }
 }
 
 void TrackerServer::seek(int32_t row)
 {
-    queue([&](wire::Bytes& out) { wire::seek(out, row); });
+    queue(tracker_wire::current_row_message(row));
 }
 
 void TrackerServer::pause(bool paused)
 {
-    queue([&](wire::Bytes& out) { wire::pause(out, paused); });
+    queue(tracker_wire::pause_state_message(paused ? 1 : 0));
 }
 
 void TrackerServer::save_all()
 {
-    queue(wire::save_all);
+    queue(tracker_wire::save_all_message());
 }

@@ -3,19 +3,21 @@
 // reports, and puts the editor's messages on the wire. Every socket is
 // non-blocking and output waits in a buffer, so the editor never stops for
 // the network: a demo that sends garbage, stops reading, goes silent inside
-// a message or vanishes is dropped, and the server listens again. Owns the
-// sockets; main thread only.
+// a message or vanishes is dropped, and the server listens again. The
+// sockets are the sync library's, the same on POSIX and Windows, and every
+// message is encoded by its wire functions. Owns the sockets; main thread only.
 #pragma once
 
 #include "demo_channel.h"
 #include "demo_decoder.h"
-#include "wire.h"
+#include "sync/platform_socket.h"
+#include "sync/tracker_wire.h"
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ServerEvent {
@@ -40,7 +42,7 @@ public:
 
     uint16_t port() const { return port_; }
     // A demo has greeted and not gone.
-    bool connected() const { return peer_ >= 0 && greeted_; }
+    bool connected() const { return peer_ != NO_SOCKET && greeted_; }
     // The requested tracks of this connection, by their index on the wire.
     const std::vector<std::string>& requests() const { return requests_; }
 
@@ -55,24 +57,28 @@ public:
     void save_all() override;
 
 private:
-    TrackerServer(int listener, uint16_t port);
+    TrackerServer(SocketHandle listener, uint16_t port);
     void accept_demo();
     void read_demo();
     void flush();
     void drop(const std::string& why);
     // The track's index on the wire, or -1 when the demo has not asked for it.
     int index_of(const std::string& track) const;
-    // Appends a message for the greeted demo straight to the output (keys
-    // are sent by the thousand) and sends what the socket takes.
-    void queue(const std::function<void(wire::Bytes&)>& encode);
+    // Appends a message (or the greeting's reply) for the greeted demo
+    // straight to the output, and sends what the socket takes.
+    void queue(const tracker_wire::Message& message);
+    void queue(std::string_view bytes);
+    // Sends what waits once the output was empty before: output already
+    // waiting means the socket is full, and the next poll sends more.
+    void flush_new(bool was_waiting);
 
-    int listener_ = -1;
+    SocketHandle listener_ = NO_SOCKET;
     uint16_t port_ = 0;
-    int peer_ = -1;
+    SocketHandle peer_ = NO_SOCKET;
     bool greeted_ = false;
     DemoDecoder decoder_;
     std::vector<std::string> requests_;
-    wire::Bytes output_;
+    std::vector<uint8_t> output_;
     std::chrono::steady_clock::time_point last_heard_;
     std::chrono::steady_clock::time_point last_sent_;
     std::vector<ServerEvent> events_;

@@ -1,0 +1,114 @@
+#include "gfx/platform_start.h"
+
+#include "gfx/gfx.h"
+
+PlatformStart program_start()
+{
+    PlatformStart start;
+    start.title = "pixora";
+    start.width = 960;
+    start.height = 480;
+    start.window = PlatformStart::Window::Fullscreen;
+    start.borderless = true;
+    start.resizable = true;
+    start.renderer = true;
+    start.log_screen_bpp = true;
+    start.hide_cursor = true;
+    start.audio = PlatformStart::Audio::DefaultStream;
+    return start;
+}
+
+PlatformStart offscreen_start(const char* title, Uint32 width, Uint32 height)
+{
+    PlatformStart start;
+    start.title = title;
+    start.width = width;
+    start.height = height;
+    start.window = PlatformStart::Window::Hidden;
+    start.offscreen = true;
+    return start;
+}
+
+bool start_platform(Gfx& gfx, const PlatformStart& start)
+{
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+        SDL_Log("Couldn't initialize video driver: %s", SDL_GetError());
+        return false;
+    }
+    SDL_WindowFlags flags = 0;
+    switch (start.window) {
+    case PlatformStart::Window::Fullscreen:
+        flags |= SDL_WINDOW_FULLSCREEN;
+        break;
+    case PlatformStart::Window::Hidden:
+        flags |= SDL_WINDOW_HIDDEN;
+        break;
+    case PlatformStart::Window::Windowed:
+        break;
+    }
+    flags |= (start.borderless ? SDL_WINDOW_BORDERLESS : 0) | (start.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    const int width = static_cast<int>(start.width);
+    const int height = static_cast<int>(start.height);
+    if (start.renderer) {
+        SDL_SetHint("SDL_RENDER_DRIVER", "software");
+        SDL_SetHint("SDL_RENDER_GPU_DEBUG", "1");
+        if (!SDL_CreateWindowAndRenderer(start.title, width, height, flags, &gfx.window, &gfx.renderer)) {
+            SDL_Log("Window and renderer creation failed: %s", SDL_GetError());
+            return false;
+        }
+    } else {
+        gfx.window = SDL_CreateWindow(start.title, width, height, flags);
+        if (!gfx.window) {
+            SDL_Log("Window creation failed: %s", SDL_GetError());
+            return false;
+        }
+    }
+    if (start.log_screen_bpp) {
+        // A display without a readable mode reports 0 rather than stopping start-up.
+        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(gfx.window));
+        SDL_Log("Screen bpp: %d\n", mode ? static_cast<int>(SDL_BITSPERPIXEL(mode->format)) : 0);
+    }
+    if (start.window != PlatformStart::Window::Hidden) {
+        SDL_ShowWindow(gfx.window);
+    }
+    if (start.hide_cursor) {
+        SDL_HideCursor();
+    }
+    switch (start.audio) {
+    case PlatformStart::Audio::None:
+        break;
+    case PlatformStart::Audio::IfThere:
+        if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+            SDL_Log("Couldn't initialize audio driver: %s; going on without sound", SDL_GetError());
+        }
+        break;
+    case PlatformStart::Audio::DefaultStream:
+        if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+            SDL_Log("Couldn't initialize audio driver: %s", SDL_GetError());
+            return false;
+        }
+        default_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr, nullptr, nullptr);
+        if (!default_stream) {
+            SDL_Log("Couldn't open audio: %s", SDL_GetError());
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+bool start_gfx(Gfx& gfx, const PlatformStart& start)
+{
+    if (!start_platform(gfx, start)) {
+        SDL_Log("%s needs a display for its window and GPU: run it under xvfb-run where there is none", start.title);
+        return false;
+    }
+    gfx.init_gpu();
+    if (start.offscreen) {
+        SDL_ReleaseGPUTexture(gfx.device, gfx.depth_texture);
+        gfx.depth_texture = create_depth_texture(gfx.device, start.width, start.height);
+        gfx.swapchain_size[0] = start.width;
+        gfx.swapchain_size[1] = start.height;
+    }
+    return true;
+}
