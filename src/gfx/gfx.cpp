@@ -1,6 +1,5 @@
 #include "gfx.h"
 
-#include "gfx/platform_start.h"
 #include "gfx/spirv.h"
 #include "read_file.h"
 #include "shader_programs.h"
@@ -17,11 +16,6 @@ void fatal_creation_failure(const char* what)
     SDL_Log("Failed to create %s: %s\n", what, SDL_GetError());
     SDL_Quit();
     std::exit(EXIT_FAILURE);
-}
-
-bool Gfx::init_platform()
-{
-    return start_platform(*this, program_start());
 }
 
 void Gfx::init_gpu()

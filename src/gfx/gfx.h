@@ -21,7 +21,8 @@ public:
     Uint32 swapchain_size[2] = {0, 0};
     SDL_Renderer* renderer = nullptr;
 
-    // SDL video, the window and SDL audio; false (after one log line) when a step fails.
+    // SDL video, the window and SDL audio as program_start() describes them
+    // (platform_start.h); false (after one log line) when a step fails.
     bool init_platform();
     // GPU device, window claim, basic pipeline and depth texture; a failure ends the program.
     void init_gpu();

@@ -18,6 +18,12 @@ PlatformStart program_start()
     return start;
 }
 
+// The demo program's start-up is the description of its own window.
+bool Gfx::init_platform()
+{
+    return start_platform(*this, program_start());
+}
+
 PlatformStart offscreen_start(const char* title, Uint32 width, Uint32 height)
 {
     PlatformStart start;
