@@ -14,6 +14,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 quick=false
+# Each stage says how long it took, so CI's log shows where its time goes.
+stage_start=$SECONDS
+stage_done() {
+  local took=$((SECONDS - stage_start))
+  printf 'test: %s took %d min %02d s\n' "$1" $((took / 60)) $((took % 60))
+  stage_start=$SECONDS
+}
 case "${1:-}" in
   "") ;;
   --quick) quick=true ;;
@@ -21,28 +28,35 @@ case "${1:-}" in
 esac
 
 tools/setup.sh test
+stage_done "the set-up"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
+stage_done "the build"
 if $quick; then
   ctest --test-dir build -L unit --output-on-failure -j"$jobs"
+  stage_done "the unit tests"
   echo "test: the build and the unit tests passed (--quick: no program tests, sanitizers, fuzzing or release check)"
   exit 0
 fi
 ctest --test-dir build --output-on-failure -j"$jobs"
+stage_done "the tests"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPIXORA_SANITIZE=ON -DBUILD_TESTING=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build-asan --target unit_tests -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+stage_done "the sanitizer build and its unit tests"
 # Every fuzz target under the sanitizers, in a clang build of its own.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXORA_FUZZ=ON -DPIXORA_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzz_targets -j"$jobs"
 fuzz/run.sh "${PIXORA_FUZZ_SECONDS:-60}" build-fuzz
+stage_done "the fuzz build and its targets"
 
 . tools/lib/debian.sh
 codename=$(debian_codename)
 if [ "$codename" = bookworm ]; then
   tools/release-check.sh
+  stage_done "the release check"
 else
   echo "test: the release packages are built and checked on Debian 12 (bookworm); this is $codename, so not here"
 fi
