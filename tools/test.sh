@@ -14,12 +14,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 quick=false
+. tools/lib/debian.sh
 # Each stage says how long it took, so CI's log shows where its time goes.
-stage_start=$SECONDS
+stage_start=$(date +%s)
 stage_done() {
-  local took=$((SECONDS - stage_start))
-  printf 'test: %s took %d min %02d s\n' "$1" $((took / 60)) $((took % 60))
-  stage_start=$SECONDS
+  echo "test: $1 took $(elapsed_since "$stage_start")"
+  stage_start=$(date +%s)
 }
 case "${1:-}" in
   "") ;;
@@ -52,7 +52,6 @@ cmake --build build-fuzz --target fuzz_targets -j"$jobs"
 fuzz/run.sh "${PIXORA_FUZZ_SECONDS:-60}" build-fuzz
 stage_done "the fuzz build and its targets"
 
-. tools/lib/debian.sh
 codename=$(debian_codename)
 if [ "$codename" = bookworm ]; then
   tools/release-check.sh

@@ -1,5 +1,6 @@
 #include "tracker_server.h"
 
+#include <cassert>
 #include <utility>
 
 namespace {
@@ -176,14 +177,12 @@ int TrackerServer::index_of(const std::string& track) const
 
 void TrackerServer::queue(const tracker_wire::Message& message)
 {
-    if (peer_ == NO_SOCKET || !greeted_) {
-        return;
-    }
-    const bool waiting = !output_.empty();
-    const size_t at = output_.size();
-    output_.resize(at + tracker_wire::message_size(message));
-    tracker_wire::encode_message(message, &output_[at]);
-    flush_new(waiting);
+    // The editor sends no track names, so every message it sends is a short one.
+    uint8_t bytes[tracker_wire::MAX_FIXED_SIZE];
+    const size_t size = tracker_wire::message_size(message);
+    assert(size <= sizeof bytes);
+    tracker_wire::encode_message(message, bytes);
+    queue(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
 void TrackerServer::queue(std::string_view bytes)
@@ -193,12 +192,8 @@ void TrackerServer::queue(std::string_view bytes)
     }
     const bool waiting = !output_.empty();
     output_.insert(output_.end(), bytes.begin(), bytes.end());
-    flush_new(waiting);
-}
-
-void TrackerServer::flush_new(bool was_waiting)
-{
-    if (!was_waiting) {
+    // Output already waiting means the socket is full; the next poll sends more.
+    if (!waiting) {
         // The stall clock starts with the first byte that waits.
         last_sent_ = Clock::now();
         flush();

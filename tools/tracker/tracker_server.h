@@ -68,9 +68,6 @@ private:
     // straight to the output, and sends what the socket takes.
     void queue(const tracker_wire::Message& message);
     void queue(std::string_view bytes);
-    // Sends what waits once the output was empty before: output already
-    // waiting means the socket is full, and the next poll sends more.
-    void flush_new(bool was_waiting);
 
     SocketHandle listener_ = NO_SOCKET;
     uint16_t port_ = 0;
