@@ -8,16 +8,30 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 tools/setup.sh run
+. tools/lib/build.sh
 # Only what runs: the program (or the capture tool) with its shaders, assets
 # and track files; no tests or benchmarks, so no GoogleTest or Google Benchmark.
-# Warnings are shown but stop nothing: a newer compiler must not keep a viewer
-# from the demo.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DPIXORA_WERROR=OFF >/dev/null
+target=pixora-capture
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  cmake --build build -j"$(nproc)" --target pixora
+  target=pixora
+fi
+# A compiler newer than CI's may warn where ours do not: that must not keep a
+# viewer from the demo, so it builds again with warnings allowed, and they stay
+# allowed in this build folder from then on.
+werror=ON
+if grep -qx 'PIXORA_WERROR:BOOL=OFF' build/CMakeCache.txt 2>/dev/null; then
+  werror=OFF
+fi
+configure_build OFF "$werror"
+if ! cmake --build build -j"$(nproc)" --target "$target"; then
+  [ "$werror" = ON ] || exit 1
+  echo "demo: the build stopped; building again with warnings allowed (a real error stops it again)" >&2
+  configure_build OFF OFF
+  cmake --build build -j"$(nproc)" --target "$target"
+fi
+if [ "$target" = pixora ]; then
   exec build/pixora
 fi
-cmake --build build -j"$(nproc)" --target pixora-capture
 
 echo "demo: no display here, so the whole demo is rendered offscreen into a video (a few minutes)"
 mkdir -p out

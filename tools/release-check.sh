@@ -16,7 +16,7 @@ fi
 . tools/lib/roots.sh
 . tools/lib/version.sh
 
-tools/release.sh --video-seconds 4
+tools/release.sh --video-seconds 2
 cmake --build build -j"$(nproc)" --target test_release_packages
 
 # What a viewer's machine has to run it: Mesa's Vulkan and GL drivers, an X

@@ -15,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . tools/lib/debian.sh
 . tools/lib/version.sh
+. tools/lib/build.sh
 
 video=true
 video_seconds=""
@@ -54,7 +55,7 @@ say "making $name"
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build >/dev/null
 else
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  configure_build OFF
 fi
 cmake --build build -j"$jobs" --target pixora_shaders pixora_assets pixora_tracks pixora-capture
 

@@ -29,7 +29,8 @@ esac
 
 tools/setup.sh test
 stage_done "the set-up"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPIXORA_WERROR=ON >/dev/null
+. tools/lib/build.sh
+configure_build ON
 cmake --build build -j"$jobs"
 stage_done "the build"
 if $quick; then

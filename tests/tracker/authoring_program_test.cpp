@@ -103,10 +103,11 @@ protected:
     }
     ~FreshClone() override { fs::remove_all(clone); }
 
-    // Configures the build folder (if new) and builds the track files in it.
+    // Configures the build folder (if new) and builds the track files in it
+    // (unoptimised: the generator is compiled in two folders and runs briefly).
     void build_tracks(const std::string& folder)
     {
-        run_in(clone, {CMAKE_COMMAND, "-S", ".", "-B", folder, "-DBUILD_TESTING=OFF", "-DCMAKE_BUILD_TYPE=Release"});
+        run_in(clone, {CMAKE_COMMAND, "-S", ".", "-B", folder, "-DBUILD_TESTING=OFF", "-DCMAKE_BUILD_TYPE=Debug"});
         run_in(clone, {CMAKE_COMMAND, "--build", folder, "--target", "pixora_tracks", "-j2"});
     }
 

@@ -7,12 +7,16 @@
 #include "frame_ranges.h"
 #include "video_pipe.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Declared only, so what includes this header without parsing a command line
+// does not compile the whole command-line library.
+namespace CLI {
+class App;
+}
 
 struct CaptureMoment {
     double seconds;    // the demo time of the frame

@@ -5,11 +5,15 @@
 
 #include "demo_content.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// Declared only, so what includes this header without parsing a command line
+// does not compile the whole command-line library.
+namespace CLI {
+class App;
+}
 
 struct RowLoop {
     int32_t from = 0;
