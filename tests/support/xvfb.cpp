@@ -1,6 +1,9 @@
 #include "support/xvfb.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,14 @@ bool exists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+// A lock file whose server is gone: one killed outright could not remove it.
+bool stale_lock(const std::string& lock)
+{
+    std::ifstream file(lock);
+    pid_t pid = 0;
+    return file >> pid && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // Mesa's CPU Vulkan driver, under the name this release gives it
@@ -40,9 +51,14 @@ Xvfb::Xvfb(int width, int height, const std::string& root)
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     for (int number = 70 + (getpid() % 50); number < 400; ++number) {
         // A server in a root makes its socket there; one of the same number here would still clash.
-        const std::string socket = root + "/tmp/.X11-unix/X" + std::to_string(number);
-        if (exists(socket) || exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-            exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        const std::string host_socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string socket = root + host_socket;
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (exists(lock) && stale_lock(lock)) {
+            std::filesystem::remove(lock);
+            std::filesystem::remove(host_socket);
+        }
+        if (exists(socket) || exists(host_socket) || exists(lock)) {
             continue;
         }
         std::vector<std::string> command = {"Xvfb",     ":" + std::to_string(number), "-screen", "0", screen,
@@ -66,6 +82,11 @@ Xvfb::Xvfb(int width, int height, const std::string& root)
 
 Xvfb::~Xvfb()
 {
+    // Ended, not killed, so the server removes its lock file and socket.
+    if (server_->running()) {
+        ::kill(server_->pid(), SIGTERM);
+        server_->wait(std::chrono::seconds(5));
+    }
     server_.reset();
 }
 
