@@ -5,6 +5,9 @@
 #include "sync/protocol.h"
 
 #include <cassert>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,12 +80,26 @@ void encode_key(unsigned char* bytes, const TrackKey& key)
     bytes[8] = static_cast<unsigned char>(key.interpolation & 0xFF);
 }
 
+// Writes a reason for a refused file, as the words after its name.
+void say(char* reason, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void say(char* reason, size_t size, const char* format, ...)
+{
+    if (!reason || size == 0) {
+        return;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reason, size, format, arguments);
+    va_end(arguments);
+}
+
 // Reads the keys that follow the count. The array grows with the data that
 // actually arrives, so a count the file cannot hold never causes a large
-// allocation. Null (and *ok false) when the file is short, has bytes after
-// the last key, or its rows do not strictly increase; null with *ok true for
-// a count of 0.
-TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t count, bool* ok)
+// allocation. Null, with the reason said, when the file is short, has bytes
+// after the last key, or its rows do not strictly increase, or memory runs
+// out; null with *ok true for a count of 0.
+TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t count, bool* ok, char* reason,
+                    size_t reason_size)
 {
     *ok = false;
     TrackKey* keys = nullptr;
@@ -91,7 +108,10 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
     unsigned char batch[KEY_BATCH * KEY_BYTES];
     while (read < count) {
         const size_t wanted = count - read < KEY_BATCH ? count - read : KEY_BATCH;
-        if (files.read(batch, 1, wanted * KEY_BYTES, stream) != wanted * KEY_BYTES) {
+        const size_t got = files.read(batch, 1, wanted * KEY_BYTES, stream);
+        if (got != wanted * KEY_BYTES) {
+            say(reason, reason_size, "is not a track file: it ends after %zu of the %" PRIu32 " keys it announces",
+                read + got / KEY_BYTES, count);
             std::free(keys);
             return nullptr;
         }
@@ -102,6 +122,7 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
             }
             void* moved = std::realloc(keys, grown * sizeof(TrackKey));
             if (!moved) {
+                say(reason, reason_size, "cannot be read: no memory for its %" PRIu32 " keys", count);
                 std::free(keys);
                 return nullptr;
             }
@@ -111,6 +132,8 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
         for (size_t k = 0; k < wanted; ++k) {
             const TrackKey key = decode_key(batch + k * KEY_BYTES);
             if (read + k > 0 && key.row <= keys[read + k - 1].row) {
+                say(reason, reason_size, "is not a track file: its key %zu, at row %" PRId32
+                    ", does not come after row %" PRId32, read + k + 1, key.row, keys[read + k - 1].row);
                 std::free(keys);
                 return nullptr;
             }
@@ -120,6 +143,7 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
     }
     unsigned char extra;
     if (files.read(&extra, 1, 1, stream) != 0) {
+        say(reason, reason_size, "is not a track file: bytes follow its %" PRIu32 " keys", count);
         std::free(keys);
         return nullptr;
     }
@@ -222,8 +246,8 @@ SyncTrack* get_track(SyncDevice* device, const char* name)
         // A failed request has already dropped the connection; the track stays empty.
         request_track(device, track);
     } else {
-        // A missing or unreadable file leaves the track empty.
-        load_track_file(device, track);
+        // A missing or refused file leaves the track empty; a refused one is named.
+        take_track_file(device, track);
     }
     return track;
 }
@@ -278,20 +302,34 @@ int make_parent_dirs(const char* path)
 
 int load_track_file(SyncDevice* device, SyncTrack* track)
 {
+    return read_track_file(device, track, nullptr, 0);
+}
+
+int read_track_file(SyncDevice* device, SyncTrack* track, char* reason, size_t reason_size)
+{
+    say(reason, reason_size, "%s", "");
     const TrackFileFunctions& files = device->file_functions;
+    errno = 0;
     FILE* stream = files.open(track_file_name(device->base, track->name), "rb");
     if (!stream) {
+        // No file is no mistake: the track has no keys yet.
+        if (errno != ENOENT && errno != 0) {
+            say(reason, reason_size, "cannot be read: %s", std::strerror(errno));
+        }
         return -1;
     }
     unsigned char header[4];
     bool ok = files.read(header, 1, sizeof header, stream) == sizeof header;
     const uint32_t count = ok ? read_le32(header) : 0;
     TrackKey* keys = nullptr;
-    if (ok && count > static_cast<uint32_t>(INT32_MAX)) {
+    if (!ok) {
+        say(reason, reason_size, "is not a track file: it is shorter than its 4-byte key count");
+    } else if (count > static_cast<uint32_t>(INT32_MAX)) {
+        say(reason, reason_size, "is not a track file: it announces %" PRIu32 " keys, more than a track holds",
+            count);
         ok = false;
-    }
-    if (ok) {
-        keys = read_keys(files, stream, count, &ok);
+    } else {
+        keys = read_keys(files, stream, count, &ok, reason, reason_size);
     }
     files.close(stream);
     if (!ok) {
@@ -301,6 +339,17 @@ int load_track_file(SyncDevice* device, SyncTrack* track)
     track->keys = keys;
     track->key_count = static_cast<int32_t>(count);
     return 0;
+}
+
+int take_track_file(SyncDevice* device, SyncTrack* track)
+{
+    char reason[160];
+    const int result = read_track_file(device, track, reason, sizeof reason);
+    if (result != 0 && reason[0]) {
+        std::fprintf(stderr, "%s %s: the track \"%s\" goes without its keys\n",
+                     track_file_name(device->base, track->name), reason, track->name);
+    }
+    return result;
 }
 
 size_t track_file_size(const SyncTrack* track)
@@ -316,29 +365,69 @@ void encode_track_file(const SyncTrack* track, unsigned char* bytes)
     }
 }
 
+namespace {
+
+// The track's file as bytes, in a buffer the caller frees; null when memory runs out.
+unsigned char* track_file_bytes(const SyncTrack* track)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(track_file_size(track)));
+    if (bytes) {
+        encode_track_file(track, bytes);
+    }
+    return bytes;
+}
+
+} // namespace
+
 int write_track_file(const SyncTrack* track, const char* path)
 {
     if (make_parent_dirs(path) != 0) {
         return -1;
     }
-    const size_t size = track_file_size(track);
-    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(size));
+    unsigned char* bytes = track_file_bytes(track);
     if (!bytes) {
         return -1;
     }
-    encode_track_file(track, bytes);
-    const int result = replace_file(path, bytes, size);
+    const int result = replace_file(path, bytes, track_file_size(track));
     std::free(bytes);
     return result;
 }
 
-int save_all_tracks(SyncDevice* device)
+namespace {
+
+void name_save_failure(const char* path, int error)
 {
-    for (size_t i = 0; i < device->track_count; ++i) {
-        const SyncTrack* track = device->tracks[i];
-        if (write_track_file(track, track_file_name(device->base, track->name)) != 0) {
-            return -1;
-        }
+    std::fprintf(stderr, "cannot save %s (%s): it keeps its previous keys\n", path,
+                 error ? std::strerror(error) : "unknown error");
+}
+
+} // namespace
+
+int save_track_bytes(const char* path, const unsigned char* bytes, size_t size)
+{
+    errno = 0;
+    if (make_parent_dirs(path) != 0 || replace_file(path, bytes, size) != 0) {
+        name_save_failure(path, errno);
+        return -1;
     }
     return 0;
+}
+
+int save_all_tracks(SyncDevice* device)
+{
+    // Every track is tried: one that cannot be written must not cost the others theirs.
+    int result = 0;
+    for (size_t i = 0; i < device->track_count; ++i) {
+        const SyncTrack* track = device->tracks[i];
+        const char* path = track_file_name(device->base, track->name);
+        unsigned char* bytes = track_file_bytes(track);
+        if (!bytes) {
+            name_save_failure(path, ENOMEM);
+            result = -1;
+        } else if (save_track_bytes(path, bytes, track_file_size(track)) != 0) {
+            result = -1;
+        }
+        std::free(bytes);
+    }
+    return result;
 }

@@ -76,11 +76,24 @@ int make_parent_dirs(const char* path);
 // Fills the track from its file. -1, with the track unchanged, when the file
 // cannot be opened or is not a well-formed track file, or memory runs out.
 int load_track_file(SyncDevice* device, SyncTrack* track);
+// The same, saying why a file that is there was not taken in: words that
+// follow the file's name ("is not a track file: it ends after 2 of the 3 keys
+// it announces"), written into reason (reason_size bytes, NUL-terminated).
+// reason is left empty when the file was taken in or there is none.
+int read_track_file(SyncDevice* device, SyncTrack* track, char* reason, size_t reason_size);
+// The same, naming on the standard error stream a file that is there but was
+// not taken in, with why; a missing file is silent (the track keeps its keys).
+int take_track_file(SyncDevice* device, SyncTrack* track);
 // The size of the track's file, and its bytes (track_file_size of them).
 size_t track_file_size(const SyncTrack* track);
 void encode_track_file(const SyncTrack* track, unsigned char* bytes);
 // Replaces the file at path with the track's keys, whole or not at all
 // (platform_files.h): on -1 any previous file is left whole.
 int write_track_file(const SyncTrack* track, const char* path);
-// Writes every track in registry order; -1 at the first that fails, later tracks unwritten.
+// Replaces the file at path with the bytes, making its folders first, whole
+// or not at all; a failure is named on the standard error stream with why.
+int save_track_bytes(const char* path, const unsigned char* bytes, size_t size);
+// Writes every track in registry order. A track that cannot be written is
+// named on the standard error stream and keeps its previous file, and the
+// tracks after it are still written: -1 when any failed.
 int save_all_tracks(SyncDevice* device);

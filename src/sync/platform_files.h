@@ -12,8 +12,9 @@
 
 #include <cstddef>
 
-// 0, or -1 (the temporary file removed, any old file untouched).
+// 0, or -1 (the temporary file removed, any old file untouched) with errno
+// saying why.
 int replace_file(const char* path, const void* bytes, size_t size);
-// 0 when path is a directory, there already or made now; -1 when something
-// else is there or it cannot be made.
+// 0 when path is a directory, there already or made now; -1, with errno set,
+// when something else is there or it cannot be made.
 int ensure_directory(const char* path);

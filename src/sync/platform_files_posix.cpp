@@ -29,8 +29,10 @@ int replace_file(const char* path, const void* bytes, size_t size)
     umask(mask);
     FILE* stream = fchmod(descriptor, 0666 & ~mask) == 0 ? fdopen(descriptor, "wb") : nullptr;
     if (!stream) {
+        const int error = errno;
         close(descriptor);
         std::remove(temporary);
+        errno = error;
         return -1;
     }
     // Flushed and synced before the rename, so the name never points at bytes
@@ -40,7 +42,10 @@ int replace_file(const char* path, const void* bytes, size_t size)
     ok = std::fclose(stream) == 0 && ok;
     ok = ok && std::rename(temporary, path) == 0;
     if (!ok) {
+        // errno says why, for the caller's message; the clean-up must not change it.
+        const int error = errno;
         std::remove(temporary);
+        errno = error;
         return -1;
     }
     return 0;
@@ -50,7 +55,11 @@ int ensure_directory(const char* path)
 {
     struct stat info;
     if (stat(path, &info) == 0) {
-        return S_ISDIR(info.st_mode) ? 0 : -1;
+        if (S_ISDIR(info.st_mode)) {
+            return 0;
+        }
+        errno = ENOTDIR;
+        return -1;
     }
     return mkdir(path, 0777) == 0 || errno == EEXIST ? 0 : -1;
 }

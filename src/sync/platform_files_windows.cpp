@@ -3,10 +3,42 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// errno for the last Windows error, so a caller's message says why as on POSIX.
+int fail_with_last_error()
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_WRITE_PROTECT:
+        errno = EROFS;
+        break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        errno = EEXIST;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+    return -1;
+}
 
 // The UTF-8 path as Windows' wide-character calls take it; empty when it is not UTF-8.
 std::wstring wide(const char* path)
@@ -69,6 +101,7 @@ int replace_file(const char* path, const void* bytes, size_t size)
 {
     const std::wstring target = wide(path);
     if (target.empty()) {
+        errno = EINVAL;
         return -1;
     }
     std::wstring temporary;
@@ -77,11 +110,11 @@ int replace_file(const char* path, const void* bytes, size_t size)
         temporary = temporary_beside(target);
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-            return -1;
+            return fail_with_last_error();
         }
     }
     if (file == INVALID_HANDLE_VALUE) {
-        return -1;
+        return fail_with_last_error();
     }
     // Flushed before the rename, and the rename written through, so the name
     // never points at bytes that have not reached the disk.
@@ -89,8 +122,10 @@ int replace_file(const char* path, const void* bytes, size_t size)
     ok = CloseHandle(file) && ok;
     ok = ok && replace_with(temporary, target);
     if (!ok) {
+        const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
-        return -1;
+        SetLastError(error);
+        return fail_with_last_error();
     }
     return 0;
 }
@@ -99,11 +134,18 @@ int ensure_directory(const char* path)
 {
     const std::wstring directory = wide(path);
     if (directory.empty()) {
+        errno = EINVAL;
         return -1;
     }
     const DWORD attributes = GetFileAttributesW(directory.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            return 0;
+        }
+        errno = ENOTDIR;
+        return -1;
     }
-    return CreateDirectoryW(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS ? 0 : -1;
+    return CreateDirectoryW(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS
+        ? 0
+        : fail_with_last_error();
 }

@@ -1,12 +1,8 @@
 #include "sync/track_saver.h"
 
 #include "sync/device.h"
-#include "sync/platform_files.h"
 
-#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -27,12 +23,7 @@ using SaveSnapshot = std::vector<FileSnapshot>;
 void write_snapshot(const SaveSnapshot& snapshot)
 {
     for (const FileSnapshot& file : snapshot) {
-        errno = 0;
-        if (make_parent_dirs(file.path.c_str()) != 0 ||
-            replace_file(file.path.c_str(), file.bytes.data(), file.bytes.size()) != 0) {
-            std::fprintf(stderr, "cannot save %s (%s): it keeps its previous keys\n", file.path.c_str(),
-                         errno ? std::strerror(errno) : "unknown error");
-        }
+        save_track_bytes(file.path.c_str(), file.bytes.data(), file.bytes.size());
     }
 }
 

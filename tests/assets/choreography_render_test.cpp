@@ -49,7 +49,7 @@ TEST(ChoreographyRender, ReadsBackBitForBit)
         {"cam.x", {{0, -2.6f, Smoothstep}, {17, 0.1f, Linear}, {300, 20.999f, Quadratic}, {301, 0.5f, Hold}}},
         {"extremes", {{-40, -0.0f, Linear}, {-1, MAX, Hold}, {2, -MAX, Smoothstep}, {3, TINY, Quadratic},
                       {5, std::numeric_limits<float>::min(), Hold}, {7, 1e-7f, Linear}, {9, 16777217.0f, Hold}}},
-        {"beyond_the_music", {{100000, 1.0f, Hold}, {std::numeric_limits<int32_t>::max(), 2.0f, Linear}}},
+        {"the_first_and_last_rows", {{-LAST_ROW, 1.0f, Hold}, {LAST_ROW, 2.0f, Linear}}},
         {"empty", {}},
     };
     // Into a new text, into the shipped one, and into one whose beats line the keys cut.

@@ -39,8 +39,16 @@ TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
         {"beats shake 1:1 2:1 0.3", "expected beats", 0},
         {"shake 1 0.5\nbeats shake 0 4 0.3 0", "already has a key at row 1", 0},
         {"cam.x 268435457:1 1", "is neither", 0},
-        {"beats shake 2147483645 2147483647 1 0", "", 2},
         {"cam.x 4 +0.5", "", 1},
+        // Rows past the last one a demo plays ask for absurd work, whatever the line.
+        {"cam.x 99999 1\ncam.x -99999 1", "", 2},
+        {"cam.x 100000 1", "1: '100000' is past the last row a demo plays, 99999", 0},
+        {"cam.x -100000 1", "'-100000' is past the last row", 0},
+        {"cam.x 12500:4 1\ncam.x 12501:1 2", "2: '12501:1' is past the last row", 0},
+        {"bookmark 2147483647", "'2147483647' is past the last row", 0},
+        {"beats shake 99990 99999 1 0", "", 10},
+        {"x 0 1\nbeats bombtrack 0 2147483647 1 0", "2: '2147483647' is past the last row", 0},
+        {"beats shake -2147483648 0 1 0", "'-2147483648' is past the last row", 0},
     };
     for (const Case& c : cases) {
         const ChoreographyText result(c.text);

@@ -102,7 +102,12 @@ protected:
     Player player;
     PlayerCallbacks callbacks = Player::callbacks();
 
-    ~Protocol() override { destroy_sync_device(device); }
+    ~Protocol() override
+    {
+        if (device) {
+            destroy_sync_device(device);
+        }
+    }
 
     void SetUp() override
     {
@@ -305,7 +310,7 @@ TEST_F(Protocol, ReportsEachNewRowOnceAndNothingWhilePaused)
     EXPECT_EQ(tracker.receive(5), (Bytes{0x03, 0x00, 0x00, 0x01, 0x2D}));
 }
 
-TEST_F(Protocol, SaveAllWritesTheFilesAndIgnoresAFailedSave)
+TEST_F(Protocol, SaveAllNamesATrackItCannotWriteAndWritesTheRest)
 {
     get_track(device, "x/y");
     get_track(device, "cam.x");
@@ -313,16 +318,15 @@ TEST_F(Protocol, SaveAllWritesTheFilesAndIgnoresAFailedSave)
     write_file("naytos_x", {1});
     tracker.deliver(device,
                     put_bytes(3, 16, -2.5f, 0) + put_bytes(3, 0, 1.0f, 1) + put_bytes(0, 1, 1.0f, 0) + Bytes{0x05});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(update(0), 0);
-    EXPECT_NE(device->ctxt, nullptr);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(device->ctxt, nullptr) << "a failed save keeps the connection";
+    EXPECT_NE(logged.find("cannot save naytos_x/y.track"), std::string::npos) << logged;
     EXPECT_EQ(file_bytes("naytos_a.track").size(), 13u);
     EXPECT_EQ(file_bytes("naytos_b.track"), (Bytes{0, 0, 0, 0}));
-    EXPECT_FALSE(std::filesystem::exists("naytos_cam.x.track")) << "saving stops at the track that fails";
-
-    std::filesystem::remove("naytos_x");
-    tracker.deliver(device, Bytes{0x05});
-    EXPECT_EQ(update(0), 0);
-    EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE);
+    EXPECT_EQ(file_bytes("naytos_cam.x.track"), EXAMPLE_FILE) << "the track after the failed one is saved";
+    EXPECT_EQ(file_bytes("naytos_x"), (Bytes{1}));
 }
 
 TEST_F(Protocol, SaveAllWithASaverIsWrittenOffTheFrameInTheOrderAsked)
@@ -344,6 +348,33 @@ TEST_F(Protocol, SaveAllWithASaverIsWrittenOffTheFrameInTheOrderAsked)
     EXPECT_EQ(file_bytes("naytos_a.track"), (Bytes{0, 0, 0, 0})) << "a track after the failing one is saved too";
     EXPECT_EQ(file_bytes("naytos_x"), (Bytes{1}));
     EXPECT_NE(logged.find("cannot save naytos_x/y.track"), std::string::npos) << logged;
+}
+
+// A demo that ends right after the author saved: the saves still queued are
+// written before the device is gone, each file with the keys of the last save.
+TEST_F(Protocol, ASaverDestroyedWithSavesQueuedWritesThemAll)
+{
+    device->saver = create_track_saver();
+    ASSERT_NE(device->saver, nullptr);
+    Bytes edits;
+    for (int32_t save = 0; save < 50; ++save) {
+        edits = edits + put_bytes(0, save, static_cast<float>(save), 0) +
+            put_bytes(1, save, -static_cast<float>(save), 1) +
+            Bytes{0x05};
+    }
+    tracker.deliver(device, edits);
+    EXPECT_EQ(update(0), 0);
+    destroy_sync_device(device);
+    device = nullptr;
+
+    SyncDevice* reader = create_sync_device("naytos");
+    for (const char* name : {"a", "b"}) {
+        const SyncTrack* track = get_track(reader, name);
+        ASSERT_EQ(track->key_count, 50) << name;
+        EXPECT_EQ(track->keys[49].row, 49) << name;
+    }
+    EXPECT_EQ(get_track(reader, "b")->keys[49].value, -49.0f);
+    destroy_sync_device(reader);
 }
 
 TEST_F(Protocol, ReportThatCannotBeSentDropsTheConnection)

@@ -7,7 +7,9 @@
 #include <sys/resource.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -156,17 +158,22 @@ TEST_F(TrackFiles, SavingCreatesTheDirectoriesOfNames)
     EXPECT_EQ(file_bytes(absolute).size(), 13u);
 }
 
-TEST_F(TrackFiles, PathComponentThatIsAFileStopsTheSaveAtThatTrack)
+TEST_F(TrackFiles, ATrackThatCannotBeSavedIsNamedAndTheOthersAreStillSaved)
 {
     track_with("first", {{0, 1.0f, Hold}});
     track_with("x/y", {{0, 2.0f, Hold}});
     track_with("last", {{0, 3.0f, Hold}});
     write_file("naytos_x", {1});
     EXPECT_EQ(make_parent_dirs("naytos_x/y.track"), -1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(save_all_tracks(device), -1);
-    EXPECT_TRUE(fs::exists("naytos_first.track"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot save naytos_x/y.track (" + std::string(std::strerror(ENOTDIR)) + ")"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(file_bytes("naytos_first.track").size(), 13u);
     EXPECT_EQ(file_bytes("naytos_x"), (Bytes{1}));
-    EXPECT_FALSE(fs::exists("naytos_last.track"));
+    EXPECT_EQ(file_bytes("naytos_last.track").size(), 13u) << "a track after the failed one was not saved";
 }
 
 #ifndef _WIN32
@@ -203,11 +210,16 @@ TEST_F(TrackFiles, SaveFailingHalfWayKeepsThePreviousFile)
     track_with("after", {{0, 1.0f, Hold}});
     {
         const FileSizeLimit limit(4096);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(save_all_tracks(device), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot save naytos_big.track (" + std::string(std::strerror(EFBIG)) + ")"),
+                  std::string::npos)
+            << said;
     }
     EXPECT_EQ(file_bytes("naytos_big.track"), EXAMPLE_FILE);
-    EXPECT_FALSE(fs::exists("naytos_after.track"));
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "temporary file left";
+    EXPECT_EQ(file_bytes("naytos_after.track").size(), 13u);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "temporary file left";
 
     ASSERT_EQ(save_all_tracks(device), 0);
     EXPECT_EQ(file_bytes("naytos_big.track").size(), 4u + 9u * 1002u);
@@ -228,32 +240,68 @@ TEST_F(TrackFiles, SavingNeverSharesATemporaryName)
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "temporary file left";
 }
 
-TEST_F(TrackFiles, CorruptFilesAreRefusedWhole)
+TEST_F(TrackFiles, CorruptFilesAreRefusedWholeAndNamedWithWhy)
 {
-    const std::pair<const char*, Bytes> cases[] = {
-        {"empty file", {}},
-        {"short count", {2, 0}},
-        {"fewer keys than announced", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}},
-        {"key cut short", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
-        {"count beyond any file", {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}},
-        {"count beyond the key range", {0x00, 0x00, 0x00, 0x80}},
-        {"count of all ones", {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"bytes after the last key", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 0}},
-        {"rows repeat", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"rows decrease", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0}},
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty file", {}, "shorter than its 4-byte key count"},
+        {"short count", {2, 0}, "shorter than its 4-byte key count"},
+        {"fewer keys than announced", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}, "ends after 1 of the 2 keys"},
+        {"key cut short", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}, "ends after 0 of the 1 keys"},
+        {"count beyond any file", {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1},
+         "ends after 1 of the 2147483647 keys"},
+        {"count beyond the key range", {0x00, 0x00, 0x00, 0x80}, "announces 2147483648 keys"},
+        {"count of all ones", {0xFF, 0xFF, 0xFF, 0xFF}, "announces 4294967295 keys"},
+        {"bytes after the last key", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 0}, "bytes follow its 1 keys"},
+        {"rows repeat", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0},
+         "key 2, at row 5, does not come after row 5"},
+        {"rows decrease", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
+         "key 2, at row 4, does not come after row 5"},
     };
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
-        write_file("naytos_bad.track", bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("naytos_bad.track", c.bytes);
         SyncDevice* reader = create_sync_device("naytos");
+        testing::internal::CaptureStderr();
         SyncTrack* track = get_track(reader, "bad");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("naytos_bad.track is not a track file: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->key_count, 0);
         EXPECT_EQ(track->keys, nullptr);
-        EXPECT_EQ(load_track_file(reader, track), -1);
+        char reason[160];
+        EXPECT_EQ(read_track_file(reader, track, reason, sizeof reason), -1);
+        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << reason;
         EXPECT_EQ(value_at(track, 5.0), 0.0);
         destroy_sync_device(reader);
     }
+}
+
+FILE* refusing_open(const char*, const char*)
+{
+    errno = EACCES;
+    return nullptr;
+}
+
+TEST_F(TrackFiles, AFileThatCannotBeOpenedIsNamedAndAMissingOneIsNot)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get_track(device, "absent")->key_count, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    char reason[160];
+    EXPECT_EQ(read_track_file(device, get_track(device, "absent"), reason, sizeof reason), -1);
+    EXPECT_STREQ(reason, "");
+
+    device->file_functions.open = refusing_open;
+    testing::internal::CaptureStderr();
+    get_track(device, "locked");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "naytos_locked.track cannot be read: " + std::string(std::strerror(EACCES)) +
+                  ": the track \"locked\" goes without its keys\n");
 }
 
 TEST_F(TrackFiles, RefusedFileLeavesExistingKeysAlone)

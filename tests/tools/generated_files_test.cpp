@@ -45,7 +45,7 @@ TEST(GeneratedFiles, WritesWhatItWroteAndRefusesWhatOthersWrote)
     };
     for (const Case& c : cases) {
         ScratchDir scratch;
-        ASSERT_EQ(GeneratedFiles(".").write({first}), "");
+        ASSERT_TRUE(GeneratedFiles(".").write({first}).empty());
         c.before();
         GeneratedFiles files(".");
         const std::vector<std::string> foreign = files.foreign({second});
@@ -54,7 +54,7 @@ TEST(GeneratedFiles, WritesWhatItWroteAndRefusesWhatOthersWrote)
             EXPECT_EQ(foreign, std::vector<std::string>{"naytos_cam.x.track"}) << c.what;
             continue;
         }
-        ASSERT_EQ(files.write({second}), "") << c.what;
+        ASSERT_TRUE(files.write({second}).empty()) << c.what;
         EXPECT_EQ(file_bytes("naytos_cam.x.track"), second.bytes) << c.what;
         EXPECT_TRUE(GeneratedFiles(".").as_written(second.name)) << c.what << ": recorded for the next build";
     }
@@ -69,6 +69,23 @@ TEST(GeneratedFiles, AFileNoBuildWroteIsForeignUnlessItHoldsTheNewBytes)
     EXPECT_FALSE(GeneratedFiles(".").as_written(file.name)) << "but no build wrote it";
     demo_saves({{0, 3.0f, Hold}});
     EXPECT_EQ(GeneratedFiles(".").foreign({file}).size(), 1u);
+}
+
+TEST(GeneratedFiles, AFileThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten)
+{
+    ScratchDir scratch;
+    std::filesystem::create_directory("naytos_cam.x.track");
+    const GeneratedFile blocked = built({{0, 1.0f, Hold}});
+    const GeneratedFile after = track_files({{"cam.y", {{0, 2.0f, Hold}}}}, "naytos").front();
+    GeneratedFiles files(".");
+    const std::vector<GeneratedFiles::Failure> failures = files.write({blocked, after});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "naytos_cam.x.track");
+    EXPECT_NE(failures[0].message.find("cannot write ./naytos_cam.x.track ("), std::string::npos)
+        << failures[0].message;
+    EXPECT_EQ(file_bytes("naytos_cam.y.track"), after.bytes);
+    EXPECT_TRUE(GeneratedFiles(".").as_written(after.name));
+    EXPECT_FALSE(GeneratedFiles(".").as_written(blocked.name));
 }
 
 } // namespace

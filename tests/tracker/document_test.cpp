@@ -112,7 +112,7 @@ protected:
     {
         write_text("choreography.txt", TEXT);
         const ChoreographyText text(TEXT);
-        EXPECT_EQ(GeneratedFiles(".").write(track_files(text.tracks(), "naytos")), "");
+        EXPECT_TRUE(GeneratedFiles(".").write(track_files(text.tracks(), "naytos")).empty());
     }
     static void write_text(const char* path, const std::string& text)
     {

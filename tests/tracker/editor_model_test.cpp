@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -258,6 +260,57 @@ TEST(EditorSave, AChoreographyChangedOnDiskIsOverwrittenOnlyAtASecondCtrlS)
     press_keys(editor, "^S");
     EXPECT_EQ(text(), "a 0 2\n");
     EXPECT_EQ(editor.message(), "saved c.txt");
+}
+
+// A save that fails at the text, or after the text at a track file: the
+// status line names the file and why, and the edit stays unsaved until a
+// save gets through.
+TEST(EditorSave, AFailedSaveIsShownAndTheEditStaysUnsaved)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        const char* blocked; // made a folder after opening, so it cannot be written
+        const char* message;
+        const char* text_after; // what the text holds after the failed save
+    } cases[] = {
+        {"the text", "c.txt", "cannot write c.txt (", ""},
+        {"a track file after the text", "naytos_a.track", "saved c.txt, but cannot write ./naytos_a.track (",
+         "a 0 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        write_file("c.txt", Bytes{'a', ' ', '0', ' ', '1', '\n'});
+        Document document{"naytos", "c.txt"};
+        RecordingChannel channel;
+        Editor editor{document, channel, 2};
+        press_keys(editor, "2 Enter");
+        const Bytes text_before = file_bytes("c.txt");
+        fs::remove(c.blocked);
+        fs::create_directory(c.blocked);
+        // The editor sees its text gone from disk and asks before overwriting it.
+        press_keys(editor, "^S ^S");
+        EXPECT_NE(editor.message().find(c.message), std::string::npos) << editor.message();
+        EXPECT_NE(editor.message().find(std::strerror(EISDIR)), std::string::npos) << editor.message();
+        EXPECT_TRUE(document.unsaved());
+        EXPECT_NE(editor.status(1338).find("| unsaved"), std::string::npos) << editor.status(1338);
+        if (*c.text_after) {
+            const Bytes text = file_bytes("c.txt");
+            EXPECT_EQ(std::string(text.begin(), text.end()), c.text_after);
+        } else {
+            EXPECT_TRUE(fs::is_directory("c.txt"));
+        }
+
+        // The way cleared, the next save writes everything.
+        fs::remove(c.blocked);
+        if (std::string(c.blocked) == "c.txt") {
+            write_file("c.txt", text_before);
+        }
+        press_keys(editor, "^S ^S");
+        EXPECT_FALSE(document.unsaved()) << editor.message();
+        EXPECT_EQ(file_bytes("naytos_a.track").size(), 13u);
+    }
 }
 
 // The key table is the one place the keys are written: no press is bound

@@ -69,9 +69,9 @@ int main(int argc, char** argv)
     if (!foreign.empty()) {
         return 1;
     }
-    if (const std::string failure = written.write(files); !failure.empty()) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s; choose a folder you may write to", failure.c_str());
-        return 1;
+    const std::vector<GeneratedFiles::Failure> failures = written.write(files);
+    for (const GeneratedFiles::Failure& failure : failures) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s; choose a folder you may write to", failure.message.c_str());
     }
-    return 0;
+    return failures.empty() ? 0 : 1;
 }

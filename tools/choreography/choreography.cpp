@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -43,6 +44,17 @@ bool parse_when(const std::string& text, int32_t& row)
     }
     row = static_cast<int32_t>(beats * ROWS_PER_BEAT);
     return true;
+}
+
+// Why a row is refused, or nothing: past LAST_ROW either way.
+std::string beyond_last_row(const std::string& when, int32_t row)
+{
+    if (row >= -LAST_ROW && row <= LAST_ROW) {
+        return {};
+    }
+    const double hours = static_cast<double>(LAST_ROW) / demo_content::ROWS_PER_SECOND / 3600.0;
+    return "'" + when + "' is past the last row a demo plays, " + std::to_string(LAST_ROW) + " (about " +
+        std::to_string(std::lround(hours)) + " hours)";
 }
 
 bool on_beat(int32_t row)
@@ -100,24 +112,6 @@ bool same_key(const TrackKey& a, const TrackKey& b)
 {
     return a.row == b.row && std::bit_cast<uint32_t>(a.value) == std::bit_cast<uint32_t>(b.value) &&
         a.interpolation == b.interpolation;
-}
-
-// Adds one key in row order; a second key at the same row is a mistake.
-bool insert_key(std::vector<ChoreographyTrack>& tracks, const std::string& name, const TrackKey& key,
-                std::string& error)
-{
-    auto track = std::find_if(tracks.begin(), tracks.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
-    if (track == tracks.end()) {
-        track = tracks.insert(tracks.end(), ChoreographyTrack{name, {}});
-    }
-    const auto at = std::lower_bound(track->keys.begin(), track->keys.end(), key.row,
-                                     [](const TrackKey& k, int32_t row) { return k.row < row; });
-    if (at != track->keys.end() && at->row == key.row) {
-        error = name + " already has a key at row " + std::to_string(key.row);
-        return false;
-    }
-    track->keys.insert(at, key);
-    return true;
 }
 
 // The keys a beats line makes on the beat that starts at row.
@@ -216,24 +210,62 @@ private:
     std::map<int32_t, size_t> new_by_row_;
 };
 
+// Every track's keys while the text is read, by row, so lines in any order
+// cost a logarithm each and a second key at a row is found at once.
+class ChoreographyText::Collected {
+public:
+    // Adds one key; a second key at the same row is a mistake.
+    bool add(const std::string& name, const TrackKey& key, std::string& error)
+    {
+        auto [track, added] = tracks_.try_emplace(name);
+        if (added) {
+            order_.push_back(name);
+        }
+        if (!track->second.emplace(key.row, key).second) {
+            error = name + " already has a key at row " + std::to_string(key.row);
+            return false;
+        }
+        return true;
+    }
+    // The tracks in the order they first appeared, each sorted by row.
+    std::vector<ChoreographyTrack> tracks() const
+    {
+        std::vector<ChoreographyTrack> tracks;
+        for (const std::string& name : order_) {
+            ChoreographyTrack track{name, {}};
+            for (const auto& [row, key] : tracks_.at(name)) {
+                track.keys.push_back(key);
+            }
+            tracks.push_back(std::move(track));
+        }
+        return tracks;
+    }
+
+private:
+    std::vector<std::string> order_;
+    std::unordered_map<std::string, std::map<int32_t, TrackKey>> tracks_;
+};
+
 ChoreographyText::ChoreographyText(const std::string& text)
 {
     ends_with_newline_ = text.empty() || text.back() == '\n';
     std::istringstream stream(text);
     std::string raw;
+    Collected keys;
     for (int number = 1; std::getline(stream, raw); ++number) {
         Line line;
         line.text = raw;
-        const std::string error = parse_line(line);
+        const std::string error = parse_line(line, keys);
         if (!error.empty()) {
             errors_.push_back(std::to_string(number) + ": " + error);
             line.kind = Line::Verbatim;
         }
         lines_.push_back(std::move(line));
     }
+    tracks_ = keys.tracks();
 }
 
-std::string ChoreographyText::parse_line(Line& line)
+std::string ChoreographyText::parse_line(Line& line, Collected& keys)
 {
     const std::string& raw = line.text;
     const size_t comment = raw.find('#');
@@ -255,6 +287,9 @@ std::string ChoreographyText::parse_line(Line& line)
         if (w.size() != 2 || !parse_when(w[1], line.key.row)) {
             return "expected bookmark <when>";
         }
+        if (std::string beyond = beyond_last_row(w[1], line.key.row); !beyond.empty()) {
+            return beyond;
+        }
         line.kind = Line::Bookmark;
         line.track = BOOKMARK_WORD;
         bookmarks_.insert(line.key.row);
@@ -267,6 +302,11 @@ std::string ChoreographyText::parse_line(Line& line)
         if (!parse_when(w[2], line.from) || !parse_when(w[3], line.to) || line.to <= line.from) {
             return "'" + w[2] + " " + w[3] + "' is not a span of rows";
         }
+        for (const auto& [word, row] : {std::pair{w[2], line.from}, std::pair{w[3], line.to}}) {
+            if (std::string beyond = beyond_last_row(word, row); !beyond.empty()) {
+                return beyond;
+            }
+        }
         if (!parse_value(w[4], line.on) || !parse_value(w[5], line.off)) {
             return "'" + w[4] + " " + w[5] + "' are not two numbers";
         }
@@ -277,7 +317,7 @@ std::string ChoreographyText::parse_line(Line& line)
         // 64-bit, as the span may end at the last row; a beat's own rows never pass it.
         for (int64_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
             const auto [on, off] = beat_keys(static_cast<int32_t>(row), line.on, line.off);
-            if (!insert_key(tracks_, line.track, on, error) || !insert_key(tracks_, line.track, off, error)) {
+            if (!keys.add(line.track, on, error) || !keys.add(line.track, off, error)) {
                 return error;
             }
         }
@@ -290,6 +330,9 @@ std::string ChoreographyText::parse_line(Line& line)
     if (!parse_when(w[1], key.row)) {
         return "'" + w[1] + "' is neither a row nor bar:beat";
     }
+    if (std::string beyond = beyond_last_row(w[1], key.row); !beyond.empty()) {
+        return beyond;
+    }
     if (!parse_value(w[2], key.value)) {
         return "'" + w[2] + "' is not a number";
     }
@@ -301,7 +344,7 @@ std::string ChoreographyText::parse_line(Line& line)
     line.kind = Line::Key;
     line.track = w[0];
     line.key = key;
-    insert_key(tracks_, line.track, key, error);
+    keys.add(line.track, key, error);
     return error;
 }
 

@@ -27,6 +27,12 @@
 #include <string>
 #include <vector>
 
+// The last row a text may name, and the first is its negative: 99999 rows
+// are close to seven hours at 4 rows a second, beyond any demo, and as far as
+// the editor's grid goes. A key, bookmark or beats span past it is refused,
+// so one line never asks for more than 200000 keys.
+inline constexpr int32_t LAST_ROW = 99999;
+
 struct ChoreographyTrack {
     std::string name;
     std::vector<TrackKey> keys; // sorted by row
@@ -85,8 +91,10 @@ private:
     struct Rendered;
     // The keys of one track still to be placed while rendering.
     class Pending;
+    // Every track's keys while the text is read.
+    class Collected;
 
-    std::string parse_line(Line& line);
+    std::string parse_line(Line& line, Collected& keys);
     void render_beats(const Line& line, Pending& keys, std::vector<Rendered>& out) const;
 
     std::vector<Line> lines_;

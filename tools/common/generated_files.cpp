@@ -3,8 +3,10 @@
 #include "base/fnv1a.h"
 #include "sync/platform_files.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -27,6 +29,11 @@ std::optional<std::vector<uint8_t>> read_bytes(const fs::path& path)
         return std::nullopt;
     }
     return bytes;
+}
+
+std::string cannot_write(const fs::path& path, int error)
+{
+    return "cannot write " + path.string() + " (" + (error ? std::strerror(error) : "unknown error") + ")";
 }
 
 } // namespace
@@ -81,21 +88,25 @@ std::vector<std::string> GeneratedFiles::foreign(const std::vector<GeneratedFile
     return names;
 }
 
-std::string GeneratedFiles::write(const std::vector<GeneratedFile>& files)
+std::vector<GeneratedFiles::Failure> GeneratedFiles::write(const std::vector<GeneratedFile>& files)
 {
-    std::string failure;
+    // Each file is tried: one that cannot be written must not cost the others theirs.
+    std::vector<Failure> failures;
     for (const GeneratedFile& file : files) {
         const fs::path path = folder_ / file.name;
         std::error_code error;
         fs::create_directories(path.parent_path(), error);
+        errno = 0;
         if (replace_file(path.c_str(), file.bytes.data(), file.bytes.size()) != 0) {
-            failure = "cannot write " + path.string();
-            break;
+            failures.push_back({file.name, cannot_write(path, errno)});
+            continue;
         }
         record_[file.name] = fingerprint_of(file.bytes);
     }
-    const std::string record_failure = save_record();
-    return failure.empty() ? record_failure : failure;
+    if (std::string failure = save_record(); !failure.empty()) {
+        failures.push_back({RECORD_NAME, std::move(failure)});
+    }
+    return failures;
 }
 
 std::string GeneratedFiles::save_record() const
@@ -107,8 +118,9 @@ std::string GeneratedFiles::save_record() const
         text += fields + name + "\n";
     }
     const fs::path path = folder_ / RECORD_NAME;
+    errno = 0;
     if (replace_file(path.c_str(), text.data(), text.size()) != 0) {
-        return "cannot write " + path.string();
+        return cannot_write(path, errno);
     }
     return {};
 }

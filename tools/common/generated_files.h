@@ -32,10 +32,16 @@ public:
     // The names of the files that writing these would overwrite although
     // something other than the generator wrote them.
     std::vector<std::string> foreign(const std::vector<GeneratedFile>& files) const;
-    // Writes every file whole (through a temporary file) and records it. An
-    // empty string, or a message naming the first file that failed; the
-    // record then lists what was written before it.
-    std::string write(const std::vector<GeneratedFile>& files);
+    // A file that could not be written: its name, and a message that names
+    // its path and says why.
+    struct Failure {
+        std::string name;
+        std::string message;
+    };
+    // Writes every file whole (through a temporary file) and records it. A
+    // file that cannot be written keeps what it held, and the others are
+    // still written; the failures, the record's own among them, come back.
+    std::vector<Failure> write(const std::vector<GeneratedFile>& files);
 
 private:
     struct Fingerprint {
@@ -44,6 +50,7 @@ private:
         bool operator==(const Fingerprint&) const = default;
     };
     static Fingerprint fingerprint_of(const std::vector<uint8_t>& bytes);
+    // Empty, or the message of a record that could not be written.
     std::string save_record() const;
 
     std::filesystem::path folder_;

@@ -47,10 +47,11 @@ void HotReload::reload_track(SyncTimer& timer, const std::string& path)
             continue;
         }
         SyncTrack* track = get_track(timer.device, demo_content::TRACK_NAMES[i]);
-        if (track && load_track_file(timer.device, track) == 0) {
+        char reason[160] = "";
+        if (track && read_track_file(timer.device, track, reason, sizeof reason) == 0) {
             SDL_Log("Read %s again", path.c_str());
         } else {
-            SDL_Log("%s is not a well-formed track file; the last good keys stay", path.c_str());
+            SDL_Log("%s %s; the last good keys stay", path.c_str(), reason[0] ? reason : "cannot be read");
         }
     }
 }

@@ -53,7 +53,7 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
         connected_ = false;
         SDL_Log("The editor went away; playing from the track files");
         for (size_t i = 0; i < device.track_count; ++i) {
-            load_track_file(&device, device.tracks[i]);
+            take_track_file(&device, device.tracks[i]);
         }
     }
     if (greeting_socket_ != NO_SOCKET) {

@@ -90,6 +90,12 @@ std::optional<std::string> read_text(const std::string& path)
     return text.str();
 }
 
+std::string cannot_write(const std::string& path, int error)
+{
+    return "cannot write " + path + " (" + (error ? std::strerror(error) : "unknown error") +
+        "): check that it is writable and the disk not full";
+}
+
 } // namespace
 
 Document::Document(const std::string& base)
@@ -354,8 +360,9 @@ std::vector<std::string> Document::save_folder()
             continue;
         }
         const std::string file = file_of(i);
+        errno = 0;
         if (write_track_file(column.track, file.c_str()) != 0) {
-            failures.push_back("cannot write " + file + ": check that the folder is writable and the disk not full");
+            failures.push_back(cannot_write(file, errno));
             continue;
         }
         column.dirty = false;
@@ -367,8 +374,9 @@ std::vector<std::string> Document::save_folder()
             text += std::to_string(row) + "\n";
         }
         const std::string file = bookmarks_file();
+        errno = 0;
         if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
-            failures.push_back("cannot write " + file + ": check that the folder is writable and the disk not full");
+            failures.push_back(cannot_write(file, errno));
         } else {
             bookmarks_dirty_ = false;
         }
@@ -385,6 +393,15 @@ std::vector<std::string> Document::save_choreography()
             return {"the choreography cannot hold the track \"" + std::string(t->name) +
                     "\" (a name of one word without '#'): nothing was saved"};
         }
+        // A key from a track file may stand where the text cannot name it, and
+        // the text would then be refused at its next reading.
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            if (t->keys[i].row < -LAST_ROW || t->keys[i].row > LAST_ROW) {
+                return {"the choreography cannot hold the key at row " + std::to_string(t->keys[i].row) + " of " +
+                        t->name + " (rows " + std::to_string(-LAST_ROW) + " to " + std::to_string(LAST_ROW) +
+                        "): delete it, then save; nothing was saved"};
+            }
+        }
         ChoreographyTrack track{t->name, std::vector<TrackKey>(t->keys, t->keys + t->key_count), {}};
         for (const TrackKey& key : track.keys) {
             const auto origin = column.origins.find(key.row);
@@ -394,9 +411,9 @@ std::vector<std::string> Document::save_choreography()
         tracks.push_back(std::move(track));
     }
     const std::string text = text_.render(tracks, bookmarks_);
+    errno = 0;
     if (replace_file(choreography_path_->c_str(), text.data(), text.size()) != 0) {
-        return {"cannot write " + *choreography_path_ + " (" + std::strerror(errno) +
-                "): nothing was saved; check that it is writable and the disk not full"};
+        return {cannot_write(*choreography_path_, errno) + ": nothing was saved"};
     }
     text_on_disk_ = text;
     text_ = ChoreographyText(text);
@@ -410,11 +427,19 @@ std::vector<std::string> Document::save_choreography()
     }
     bookmarks_dirty_ = false;
     // The demo's track files, from the same keys, recorded as made from the
-    // text, so the build rewrites them (the same bytes) without a word.
+    // text, so the build rewrites them (the same bytes) without a word. A
+    // track whose file is not written stays unsaved, so the next save (or
+    // the recovery file) still has it.
     GeneratedFiles written(".");
-    const std::string failure = written.write(track_files(tracks, device_->base));
-    if (!failure.empty()) {
-        return {"saved " + *choreography_path_ + ", but " + failure + ": the next build writes it"};
+    std::vector<std::string> failures;
+    for (const GeneratedFiles::Failure& failure : written.write(track_files(tracks, device_->base))) {
+        failures.push_back("saved " + *choreography_path_ + ", but " + failure.message +
+                           ": the demo plays its old keys until a save writes it");
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (file_of(i) == failure.name) {
+                columns_[i].dirty = true;
+            }
+        }
     }
-    return {};
+    return failures;
 }

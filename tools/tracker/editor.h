@@ -80,8 +80,8 @@ public:
     // Rows one Page Up or Page Down moves, and rows one turn of the mouse wheel moves.
     static constexpr int32_t PAGE_ROWS = 16;
     static constexpr int32_t WHEEL_ROWS = 4;
-    // The last row the cursor reaches.
-    static constexpr int32_t MAX_ROW = 99999;
+    // The last row the cursor reaches: the last a choreography may name.
+    static constexpr int32_t MAX_ROW = LAST_ROW;
     Editor(Document& document, DemoChannel& demo, int32_t rows_per_beat);
 
     // Handles one key; false when the editor is to quit.

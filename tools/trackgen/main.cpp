@@ -53,18 +53,26 @@ int export_tracks()
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the sync device");
         return 1;
     }
+    // A refused file would print as an empty track, as a missing one would.
     std::vector<ChoreographyTrack> tracks;
+    bool refused = false;
     for (const char* name : DEMO_TRACK_NAMES) {
-        const SyncTrack* track = get_track(device, name);
-        if (!track) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot read %s: is it a track file?",
-                         track_file_name(TRACK_BASE, name));
-            destroy_sync_device(device);
-            return 1;
+        const int32_t index = add_track(device, name);
+        char reason[160] = "";
+        if (index < 0 || read_track_file(device, device->tracks[index], reason, sizeof reason) != 0) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s %s", track_file_name(TRACK_BASE, name),
+                         reason[0] ? reason : "cannot be read");
+            refused = true;
+            continue;
         }
+        const SyncTrack* track = device->tracks[index];
         tracks.push_back({name, std::vector<TrackKey>(track->keys, track->keys + track->key_count)});
     }
     destroy_sync_device(device);
+    if (refused) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "nothing was printed: mend or delete the files named above");
+        return 1;
+    }
     std::fputs(ChoreographyText().render(tracks).c_str(), stdout);
     return 0;
 }
@@ -124,12 +132,12 @@ int write_tracks(const std::string& path)
     if (!foreign.empty()) {
         return 1;
     }
-    if (const std::string failure = written.write(files); !failure.empty()) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s in %s: run where you may write", failure.c_str(),
+    const std::vector<GeneratedFiles::Failure> failures = written.write(files);
+    for (const GeneratedFiles::Failure& failure : failures) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s in %s: run where you may write", failure.message.c_str(),
                      std::filesystem::current_path().c_str());
-        return 1;
     }
-    return 0;
+    return failures.empty() ? 0 : 1;
 }
 
 } // namespace
