@@ -1,8 +1,10 @@
-// Fuzzes the demo's side of the tracker protocol: after the tracker's greeting
-// the input is everything the tracker sends, fed to update_device through the
-// sync library's in-memory connection. Track files that SAVE_ALL writes land in a
-// scratch directory. Whatever arrives, the tracks must keep sorted keys, and
-// each message decoded whole must encode back to the same bytes.
+// Fuzzes the demo's side of the tracker protocol: the input is everything the
+// tracker sends, its greeting first, fed to the greeting and then to
+// update_device through the sync library's in-memory connection. Track files
+// that SAVE_ALL writes land in a scratch directory. A greeting other than
+// "hello, demo!" must leave the device unconnected; whatever arrives, the
+// tracks must keep sorted keys, and each message decoded whole must encode
+// back to the same bytes.
 #include "sync/memory_transport.h"
 #include "sync/protocol.h"
 #include "sync/tracker_wire.h"
@@ -51,12 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         add_track(device, name);
     }
     MemoryConnection tracker;
-    memory_send_bytes(&tracker, tracker_wire::EDITOR_GREETING);
-    memory_send_bytes(&tracker, std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view stream(reinterpret_cast<const char*>(data), size);
+    memory_send_bytes(&tracker, stream);
+    const std::string_view greeting = tracker_wire::EDITOR_GREETING;
+    const bool greeted = stream.substr(0, greeting.size()) == greeting;
     Player player;
     if (attach_transport(device, memory_transport, &tracker) == 0) {
+        if (!greeted) {
+            std::abort(); // a wrong greeting was taken
+        }
         update_device(device, 0, &callbacks, &player);
         update_device(device, player.row ^ 1, &callbacks, &player); // a row other than the last sent
+    } else if (device->ctxt) {
+        std::abort(); // a failed greeting left the connection up
     }
     for (size_t t = 0; t < device->track_count; ++t) {
         const SyncTrack* track = device->tracks[t];
@@ -69,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     destroy_sync_device(device);
 
     // Every message the device's decoder takes whole encodes back to its bytes.
-    for (size_t at = 0; at < size;) {
+    for (size_t at = greeted ? greeting.size() : size; at < size;) {
         tracker_wire::Message message;
         const long n = tracker_wire::decode_message(tracker_wire::TO_DEMO, data + at, size - at, &message);
         if (n <= 0) {

@@ -49,6 +49,7 @@ TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
         {"beats shake 99990 99999 1 0", "", 10},
         {"x 0 1\nbeats bombtrack 0 2147483647 1 0", "2: '2147483647' is past the last row", 0},
         {"beats shake -2147483648 0 1 0", "'-2147483648' is past the last row", 0},
+        {"\f\f\nx 0 1\n\v", "", 1}, // white space of every kind is a blank line
     };
     for (const Case& c : cases) {
         const ChoreographyText result(c.text);
@@ -61,6 +62,25 @@ TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
             EXPECT_NE(result.errors()[0].find(c.error), std::string::npos) << c.text << " -> " << result.errors()[0];
         }
     }
+}
+
+TEST(ChoreographyText, ATextMakesAtMostMaxKeys)
+{
+    // Each line a beat on every row from the first to the last a text may name.
+    std::string text;
+    const size_t per_line = 2 * static_cast<size_t>(LAST_ROW);
+    const size_t lines = MAX_KEYS / per_line + 1;
+    for (size_t i = 0; i < lines; ++i) {
+        text += "beats t" + std::to_string(i) + " " + std::to_string(-LAST_ROW) + " " + std::to_string(LAST_ROW) +
+            " 1 0\n";
+    }
+    const ChoreographyText all(text);
+    ASSERT_EQ(all.errors().size(), 1u);
+    EXPECT_EQ(all.errors()[0],
+              std::to_string(lines) + ": the text makes more than " + std::to_string(MAX_KEYS) + " keys");
+    const ChoreographyText fewer(text.substr(0, text.rfind("beats")));
+    EXPECT_TRUE(fewer.errors().empty());
+    EXPECT_EQ(fewer.tracks().size(), lines - 1);
 }
 
 TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)

@@ -210,31 +210,46 @@ private:
     std::map<int32_t, size_t> new_by_row_;
 };
 
-// Every track's keys while the text is read, by row, so lines in any order
-// cost a logarithm each and a second key at a row is found at once.
+// Every track's keys while the text is read, each with its line, sorted
+// once at the end: lines in any order cost no more than a sort, and a key
+// takes 20 bytes until then.
 class ChoreographyText::Collected {
 public:
-    // Adds one key; a second key at the same row is a mistake.
-    bool add(const std::string& name, const TrackKey& key, std::string& error)
+    // Adds one key of the line; false, with the error, once the text makes
+    // more than MAX_KEYS.
+    bool add(const std::string& name, const TrackKey& key, int line, std::string& error)
     {
-        auto [track, added] = tracks_.try_emplace(name);
-        if (added) {
-            order_.push_back(name);
-        }
-        if (!track->second.emplace(key.row, key).second) {
-            error = name + " already has a key at row " + std::to_string(key.row);
+        if (count_ == MAX_KEYS) {
+            error = "the text makes more than " + std::to_string(MAX_KEYS) + " keys";
             return false;
         }
+        ++count_;
+        const auto [found, added] = index_.try_emplace(name, keys_.size());
+        if (added) {
+            names_.push_back(name);
+            keys_.emplace_back();
+        }
+        keys_[found->second].push_back({key, line});
         return true;
     }
-    // The tracks in the order they first appeared, each sorted by row.
-    std::vector<ChoreographyTrack> tracks() const
+    // The tracks in the order they first appeared, each sorted by row; a
+    // second key at a row is a mistake of its later line, into errors.
+    std::vector<ChoreographyTrack> tracks(std::vector<std::pair<int, std::string>>& errors)
     {
         std::vector<ChoreographyTrack> tracks;
-        for (const std::string& name : order_) {
-            ChoreographyTrack track{name, {}};
-            for (const auto& [row, key] : tracks_.at(name)) {
-                track.keys.push_back(key);
+        for (size_t t = 0; t < names_.size(); ++t) {
+            std::vector<Entry>& keys = keys_[t];
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const Entry& a, const Entry& b) { return a.key.row < b.key.row; });
+            ChoreographyTrack track{names_[t], {}};
+            track.keys.reserve(keys.size());
+            for (size_t k = 0; k < keys.size(); ++k) {
+                if (k > 0 && keys[k].key.row == keys[k - 1].key.row) {
+                    errors.emplace_back(std::max(keys[k].line, keys[k - 1].line),
+                                        names_[t] + " already has a key at row " + std::to_string(keys[k].key.row));
+                    continue;
+                }
+                track.keys.push_back(keys[k].key);
             }
             tracks.push_back(std::move(track));
         }
@@ -242,8 +257,14 @@ public:
     }
 
 private:
-    std::vector<std::string> order_;
-    std::unordered_map<std::string, std::map<int32_t, TrackKey>> tracks_;
+    struct Entry {
+        TrackKey key;
+        int line;
+    };
+    size_t count_ = 0;
+    std::unordered_map<std::string, size_t> index_;
+    std::vector<std::string> names_;
+    std::vector<std::vector<Entry>> keys_;
 };
 
 ChoreographyText::ChoreographyText(const std::string& text)
@@ -252,20 +273,25 @@ ChoreographyText::ChoreographyText(const std::string& text)
     std::istringstream stream(text);
     std::string raw;
     Collected keys;
+    std::vector<std::pair<int, std::string>> errors;
     for (int number = 1; std::getline(stream, raw); ++number) {
         Line line;
         line.text = raw;
-        const std::string error = parse_line(line, keys);
+        const std::string error = parse_line(line, number, keys);
         if (!error.empty()) {
-            errors_.push_back(std::to_string(number) + ": " + error);
+            errors.emplace_back(number, error);
             line.kind = Line::Verbatim;
         }
         lines_.push_back(std::move(line));
     }
-    tracks_ = keys.tracks();
+    tracks_ = keys.tracks(errors);
+    std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, error] : errors) {
+        errors_.push_back(std::to_string(number) + ": " + error);
+    }
 }
 
-std::string ChoreographyText::parse_line(Line& line, Collected& keys)
+std::string ChoreographyText::parse_line(Line& line, int number, Collected& keys)
 {
     const std::string& raw = line.text;
     const size_t comment = raw.find('#');
@@ -280,6 +306,10 @@ std::string ChoreographyText::parse_line(Line& line, Collected& keys)
     std::istringstream words(body);
     for (std::string word; words >> word;) {
         line.words.push_back(word);
+    }
+    // White space the words part at but the indent does not know (a form feed) is still blank.
+    if (line.words.empty()) {
+        return {};
     }
     const std::vector<std::string>& w = line.words;
     std::string error;
@@ -314,10 +344,9 @@ std::string ChoreographyText::parse_line(Line& line, Collected& keys)
         line.track = w[1];
         // Each beat: the value jumps to <on> and falls linearly to <off> within
         // the beat's first row, then holds, a pulse on every beat.
-        // 64-bit, as the span may end at the last row; a beat's own rows never pass it.
-        for (int64_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
-            const auto [on, off] = beat_keys(static_cast<int32_t>(row), line.on, line.off);
-            if (!keys.add(line.track, on, error) || !keys.add(line.track, off, error)) {
+        for (int32_t row = line.from; row < line.to; row += ROWS_PER_BEAT) {
+            const auto [on, off] = beat_keys(row, line.on, line.off);
+            if (!keys.add(line.track, on, number, error) || !keys.add(line.track, off, number, error)) {
                 return error;
             }
         }
@@ -344,7 +373,7 @@ std::string ChoreographyText::parse_line(Line& line, Collected& keys)
     line.kind = Line::Key;
     line.track = w[0];
     line.key = key;
-    keys.add(line.track, key, error);
+    keys.add(line.track, key, number, error);
     return error;
 }
 

@@ -32,6 +32,9 @@
 // the editor's grid goes. A key, bookmark or beats span past it is refused,
 // so one line never asks for more than 200000 keys.
 inline constexpr int32_t LAST_ROW = 99999;
+// The most keys a text may make: more than seven tracks with a key on every
+// row, and 20 MB while it is read.
+inline constexpr size_t MAX_KEYS = 1 << 20;
 
 struct ChoreographyTrack {
     std::string name;
@@ -94,7 +97,8 @@ private:
     // Every track's keys while the text is read.
     class Collected;
 
-    std::string parse_line(Line& line, Collected& keys);
+    // Reads the line (numbered from 1) into its words and its keys; the mistake, or nothing.
+    std::string parse_line(Line& line, int number, Collected& keys);
     void render_beats(const Line& line, Pending& keys, std::vector<Rendered>& out) const;
 
     std::vector<Line> lines_;
