@@ -44,4 +44,12 @@ if(BUILD_TESTING)
   set(INSTALL_GTEST OFF)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
   add_subdirectory(tests/sync)
+  # The engine's stop signals, whose Windows form holds a console close back;
+  # beside the program, where SDL3.dll is.
+  add_executable(test_stop_signals tests/foundation/stop_signals_test.cpp
+                                   src/engine/stop_signals_${PIXORA_PLATFORM}.cpp)
+  target_include_directories(test_stop_signals PRIVATE src)
+  target_link_libraries(test_stop_signals PRIVATE SDL3::SDL3 gtest_main pixora_warnings)
+  set_target_properties(test_stop_signals PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  add_dependencies(test_stop_signals pixora)
 endif()

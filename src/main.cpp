@@ -46,10 +46,12 @@ int main(int, char**)
     keep_freed_heap_memory();
     stop_signals::install();
     // A missing shader or asset file is reported, not left to abort the process.
+    int status = 1;
     try {
-        return run();
+        status = run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
-        return 1;
     }
+    stop_signals::finished();
+    return status;
 }

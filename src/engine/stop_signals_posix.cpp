@@ -35,4 +35,7 @@ bool requested()
     return stop != 0;
 }
 
+// Nothing waits for it here: SIGINT and SIGTERM end nothing but the loop.
+void finished() { }
+
 } // namespace stop_signals

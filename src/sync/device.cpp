@@ -81,7 +81,6 @@ void encode_key(unsigned char* bytes, const TrackKey& key)
 }
 
 // Writes a reason for a refused file, as the words after its name.
-void say(char* reason, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void say(char* reason, size_t size, const char* format, ...)
 {
     if (!reason || size == 0) {
@@ -110,8 +109,8 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
         const size_t wanted = count - read < KEY_BATCH ? count - read : KEY_BATCH;
         const size_t got = files.read(batch, 1, wanted * KEY_BYTES, stream);
         if (got != wanted * KEY_BYTES) {
-            say(reason, reason_size, "is not a track file: it ends after %zu of the %" PRIu32 " keys it announces",
-                read + got / KEY_BYTES, count);
+            say(reason, reason_size, "is not a track file: it ends after %llu of the %" PRIu32 " keys it announces",
+                static_cast<unsigned long long>(read + got / KEY_BYTES), count);
             std::free(keys);
             return nullptr;
         }
@@ -132,8 +131,9 @@ TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t coun
         for (size_t k = 0; k < wanted; ++k) {
             const TrackKey key = decode_key(batch + k * KEY_BYTES);
             if (read + k > 0 && key.row <= keys[read + k - 1].row) {
-                say(reason, reason_size, "is not a track file: its key %zu, at row %" PRId32
-                    ", does not come after row %" PRId32, read + k + 1, key.row, keys[read + k - 1].row);
+                say(reason, reason_size,
+                    "is not a track file: its key %llu, at row %" PRId32 ", does not come after row %" PRId32,
+                    static_cast<unsigned long long>(read + k + 1), key.row, keys[read + k - 1].row);
                 std::free(keys);
                 return nullptr;
             }

@@ -5,6 +5,7 @@
 // assets, so the result does not hang on the shipped choreography.
 #include "support/image_diff.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
 #include "support/test_files.h"
 #include "support/tracker_peer.h"
 #include "support/xvfb.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -287,6 +289,64 @@ TEST_F(Capture, PartsRenderedApartJoinIntoTheSameVideo)
     // The parts' folders went with the parts.
     for (const auto& entry : fs::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().filename().string().find(".parts-"), std::string::npos) << entry.path();
+    }
+}
+
+// A worker or the join that fails (ffmpeg standing in for a full disk, a
+// killed encoder) ends the run with status 1 and the frames it concerned
+// named; the video from before is left as it was, or none is made, and
+// nothing of the run stays in the folder.
+TEST_F(Capture, AFailedWorkerOrJoinKeepsTheEarlierVideoAndLeavesNothingBehind)
+{
+    const std::string real_ffmpeg = run_command({"sh", "-c", "command -v ffmpeg"});
+    ASSERT_FALSE(real_ffmpeg.empty());
+    const fs::path shim = folder_ / "bin";
+    fs::create_directory(shim);
+    {
+        std::ofstream script(shim / "ffmpeg");
+        script << "#!/bin/sh\ncase \"$*\" in *\"$FAIL_WHEN\"*) exit 1 ;; esac\nexec "
+               << real_ffmpeg.substr(0, real_ffmpeg.find('\n')) << " \"$@\"\n";
+    }
+    fs::permissions(shim / "ffmpeg", fs::perms::owner_all);
+    const std::string path = shim.string() + ":" + std::getenv("PATH");
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+
+    const struct {
+        const char* what;
+        const char* fail_when; // what in ffmpeg's arguments makes it fail
+        bool earlier_video;
+        const char* message;
+    } cases[] = {
+        {"a worker's encoder", "/.part1.", true, "the process rendering frames 30 to 59 failed"},
+        {"the join", "concat", true, "could not join frames 0 to 59 into"},
+        {"the join, with no video before", "concat", false, "could not join frames 0 to 59 into"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path video = folder_ / "video.mp4";
+        fs::remove(video);
+        if (c.earlier_video) {
+            write_file(video.string(), earlier);
+        }
+        ExitStatus status;
+        const std::string output = capture({"--duration", "2", "--rate", "30", "--size", "320x180", "--jobs", "2",
+                                            "--video", video.string()},
+                                           status, {{"PATH", path}, {"FAIL_WHEN", c.fail_when}});
+        EXPECT_TRUE(status.exited && status.code == 1) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_NE(output.find(video.string() + (c.earlier_video ? " keeps what it held before" : " was not written")),
+                  std::string::npos)
+            << output;
+        if (c.earlier_video) {
+            EXPECT_EQ(file_bytes(video), earlier);
+        } else {
+            EXPECT_FALSE(fs::exists(video));
+        }
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".parts-") == std::string::npos && name.find(".partial-") == std::string::npos)
+                << name << " was left behind";
+        }
     }
 }
 

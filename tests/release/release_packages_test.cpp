@@ -176,15 +176,19 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     EXPECT_TRUE(status->exited && status->code == 0) << demo.output();
 }
 
-TEST_F(UnderWine, TheSyncTestsPassOnWindows)
+// The parts with a Windows form of their own: the sync library (sockets,
+// files) and the engine's stop signals.
+TEST_F(UnderWine, TheSeamTestsPassOnWindows)
 {
     const fs::path tests = setting("PIXORA_WINDOWS_BUILD");
     ASSERT_FALSE(tests.empty()) << "PIXORA_WINDOWS_BUILD names the Windows build";
-    ExitStatus status;
-    const std::string output = testsupport::run_command({"wine", (tests / "tests/sync/test_sync.exe").string()},
-                                                        &status, wine_env, 300s, scratch.string());
-    EXPECT_TRUE(status.exited && status.code == 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
+    for (const char* program : {"tests/sync/test_sync.exe", "test_stop_signals.exe"}) {
+        ExitStatus status;
+        const std::string output = testsupport::run_command({"wine", (tests / program).string()}, &status, wine_env,
+                                                            300s, scratch.string());
+        EXPECT_TRUE(status.exited && status.code == 0) << program << "\n" << output;
+        EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << program << "\n" << output;
+    }
 }
 
 TEST_F(ReleasePackages, TheVideoIsWhatUploadSitesAskFor)

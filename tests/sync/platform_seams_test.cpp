@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -71,6 +76,42 @@ TEST(PlatformFiles, DirectoriesAreMadeOrFoundButNeverOverAFile)
     EXPECT_EQ(ensure_directory("missing/deeper"), -1);
     EXPECT_EQ(file_bytes("plain"), Bytes{1});
 }
+
+#ifdef _WIN32
+// A reader holding the file (a virus scanner, a preview, the demo reading its
+// track) refuses the rename over it: a hold of a moment is waited out, one
+// longer than the retries gives up, the old bytes whole and nothing left beside them.
+TEST(PlatformFiles, ARenameWaitsOutAReaderThatHoldsTheFileForAMoment)
+{
+    ScratchDir scratch;
+    const Bytes first(10, 1);
+    const Bytes second(5, 2);
+    ASSERT_EQ(replace_file("f", first.data(), first.size()), 0);
+    const auto hold = [] {
+        return CreateFileW(L"f", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    HANDLE reader = hold();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    auto writer = std::async(std::launch::async, [&] { return replace_file("f", second.data(), second.size()); });
+    // Let go once the writer's temporary file is there: it is renaming, or trying to.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (entries_in(".") < 2 && writer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    CloseHandle(reader);
+    EXPECT_EQ(writer.get(), 0);
+    EXPECT_EQ(file_bytes("f"), second);
+    EXPECT_EQ(entries_in("."), 1u) << "a temporary file was left";
+
+    reader = hold();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(replace_file("f", first.data(), first.size()), -1) << "the rename went through a held file";
+    CloseHandle(reader);
+    EXPECT_EQ(file_bytes("f"), second);
+    EXPECT_EQ(entries_in("."), 1u) << "a temporary file was left";
+}
+#endif
 
 TEST(PlatformSocket, StreamsOverLoopbackAndTheirEnd)
 {

@@ -1,6 +1,6 @@
 #include "contact_sheet.h"
 
-#include <stb_image_write.h>
+#include "output_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +101,5 @@ void ContactSheet::draw_text(uint32_t x, uint32_t y, uint32_t right, const std::
 
 bool ContactSheet::write_png(const std::string& path) const
 {
-    return stbi_write_png(path.c_str(), static_cast<int>(width()), static_cast<int>(height()), 4, pixels_.data(),
-                          static_cast<int>(width() * 4)) != 0;
+    return write_png_file(path, width(), height(), pixels_);
 }

@@ -14,6 +14,7 @@
 #include "cli.h"
 #include "contact_sheet.h"
 #include "frame_writer.h"
+#include "output_file.h"
 #include "log.h"
 #include "page_faults.h"
 #include "progress.h"
@@ -27,11 +28,11 @@
 #include "engine/frame_target.h"
 #include "engine/heap_tuning.h"
 #include "engine/run_loop.h"
+#include "engine/stop_signals.h"
 #include "gfx/platform_start.h"
 #include "sync_timer.h"
 
 #include <SDL3/SDL_log.h>
-#include <stb_image_write.h>
 
 #include <cerrno>
 #include <chrono>
@@ -135,6 +136,13 @@ private:
     std::filesystem::path path_;
 };
 
+// What became of an output that a failed run did not write.
+std::string untouched(const std::string& output)
+{
+    std::error_code error;
+    return output + (std::filesystem::exists(output, error) ? " keeps what it held before" : " was not written");
+}
+
 std::string still_path(const CaptureOptions& options, const CaptureMoment& moment)
 {
     return (std::filesystem::path(options.stills_folder) / ("pixora-" + moment.label + ".png")).string();
@@ -178,6 +186,7 @@ public:
         FixedStep clock(options_.rate, first_of_video);
         CaptureFrames frames(*demo_, std::move(rows));
         RunHooks hooks;
+        hooks.stop = stop_signals::requested;
         hooks.after_frame = [&] { record_seconds_ += demo_->record_seconds; };
         run_frames(clock, *ring_, frames, hooks);
         ring_->flush();
@@ -232,8 +241,14 @@ bool render_part(Renderer& renderer, const CaptureOptions& options, const std::s
     std::printf("frames %llu to %llu: %.1f s, per frame:\n%s  %-22s %s\n", static_cast<unsigned long long>(range.first),
                 static_cast<unsigned long long>(range.end - 1), seconds, stages.summary(frames, seconds).c_str(),
                 "page faults", page_faults_per_frame(faults_before, faults_after, frames).c_str());
+    if (stop_signals::requested()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "interrupted while rendering frames %llu to %llu",
+                     static_cast<unsigned long long>(range.first), static_cast<unsigned long long>(range.end - 1));
+        return false;
+    }
     if (!pipe || !pipe->finish() || !fed) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write %s", output.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write frames %llu to %llu",
+                     static_cast<unsigned long long>(range.first), static_cast<unsigned long long>(range.end - 1));
         return false;
     }
     return true;
@@ -276,18 +291,20 @@ bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRa
             ok = false;
         }
     }
-    return ok;
+    return ok && !stop_signals::requested();
 }
 
 // Draws what this process draws: the stills, the contact sheet and the
-// video's one part (into part_file); the files written go to written. False
-// after a message when something was not written.
+// video's one part (into part_file, part_ok false after a message when it
+// was not written); the files written go to written. False after a message
+// when something was not written.
 bool render_here(const CaptureOptions& options, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer,
                  const std::string& ffmpeg, const std::string& part_file, double demo_seconds,
-                 std::vector<std::string>& written)
+                 std::vector<std::string>& written, bool& part_ok)
 {
     const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
     if (!renderer) {
+        part_ok = false;
         return false;
     }
     bool ok = true;
@@ -304,8 +321,7 @@ bool render_here(const CaptureOptions& options, const CapturePlan& plan, std::un
     size_t still = 0;
     renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
         const std::string path = still_path(options, options.moments[still++]);
-        if (stbi_write_png(path.c_str(), static_cast<int>(options.width), static_cast<int>(options.height), 4,
-                           rgba.data(), static_cast<int>(options.width * 4)) == 0) {
+        if (!write_png_file(path, options.width, options.height, rgba)) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
                          path.c_str());
             ok = false;
@@ -335,10 +351,8 @@ bool render_here(const CaptureOptions& options, const CapturePlan& plan, std::un
             written.push_back(options.contact_sheet);
         }
     }
-    if (plan.frames_here > 0 &&
-        !render_part(*renderer, options, ffmpeg, plan.parts.front(), part_file, progress, done)) {
-        ok = false;
-    }
+    part_ok = plan.frames_here == 0 ||
+        render_part(*renderer, options, ffmpeg, plan.parts.front(), part_file, progress, done);
     progress.finish();
     return ok;
 }
@@ -387,9 +401,16 @@ int run(const CaptureOptions& options)
         return 0;
     }
     if (!options.join.empty()) {
-        if (!join_video(ffmpeg, options.join, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s",
-                         options.video.c_str());
+        StagedFile video;
+        if (!video.create(options.video)) {
+            return 1;
+        }
+        if (!join_video(ffmpeg, options.join, MUSIC_FILE, options.encoding, demo_seconds, video.path())) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s: %s",
+                         options.video.c_str(), untouched(options.video).c_str());
+            return 1;
+        }
+        if (!video.commit()) {
             return 1;
         }
         std::printf("wrote %s\n", options.video.c_str());
@@ -401,12 +422,18 @@ int run(const CaptureOptions& options)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", mistake.c_str());
         return cli::USAGE_ERROR;
     }
-    // A part named with --frames is the video; the parts of a whole video go
+    // The video is written beside its path and moved there once whole. A
+    // part named with --frames is the video; the parts of a whole video go
     // to a folder of their own, to be joined with the music.
+    const bool video = !options.video.empty();
+    StagedFile staged;
+    if (video && !staged.create(options.video)) {
+        return 1;
+    }
     std::vector<std::string> part_files;
     PartsFolder parts_folder;
     if (options.frames) {
-        part_files = {options.video};
+        part_files = {staged.path()};
     } else if (!plan->parts.empty()) {
         if (!parts_folder.create(options.video)) {
             return 1;
@@ -417,30 +444,35 @@ int run(const CaptureOptions& options)
     }
 
     bool ok = true;
+    bool video_ok = true;
     std::vector<std::string> written;
     const auto video_start = std::chrono::steady_clock::now();
     if (plan->apart) {
         std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(frames),
                     plan->parts.size());
-        ok = render_parts_apart(options, plan->parts, part_files);
+        video_ok = render_parts_apart(options, plan->parts, part_files);
     }
     if (plan->here) {
+        bool part_ok = true;
         ok = render_here(options, *plan, std::move(timer), ffmpeg, part_files.empty() ? "" : part_files.front(),
-                         demo_seconds, written) &&
-            ok;
+                         demo_seconds, written, part_ok);
+        video_ok = video_ok && part_ok;
     }
-    const bool video = !options.video.empty();
-    if (video && ok) {
-        if (options.frames) {
-            written.push_back(options.video);
-        } else if (join_video(ffmpeg, part_files, MUSIC_FILE, options.encoding, demo_seconds, options.video)) {
-            written.push_back(options.video);
-        } else {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s",
-                         options.video.c_str());
-            ok = false;
-        }
+    if (video && video_ok && !options.frames &&
+        !join_video(ffmpeg, part_files, MUSIC_FILE, options.encoding, demo_seconds, staged.path())) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join frames 0 to %llu into %s",
+                     static_cast<unsigned long long>(frames - 1), options.video.c_str());
+        video_ok = false;
     }
+    if (video && video_ok) {
+        video_ok = staged.commit();
+    }
+    if (video && video_ok) {
+        written.push_back(options.video);
+    } else if (video) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
+    }
+    ok = ok && video_ok;
 
     std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(frames), options.rate,
                 demo_seconds);
@@ -469,11 +501,16 @@ int main(int argc, char** argv)
     }
     settle_capture_options(options);
     keep_freed_heap_memory();
+    // Ctrl-C or kill ends the frames at the next one, and the run through its
+    // clean-up: no parts folder or unfinished file is left behind.
+    stop_signals::install();
     // A missing shader or asset file is reported, not left to abort the process.
+    int status = 1;
     try {
-        return run(options);
+        status = run(options);
     } catch (const std::exception& error) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
-        return 1;
     }
+    stop_signals::finished();
+    return status;
 }

@@ -78,10 +78,12 @@ int main(int argc, char** argv)
     }
     keep_freed_heap_memory();
     stop_signals::install();
+    int status = 1;
     try {
-        return run(options);
+        status = run(options);
     } catch (const std::exception& error) {
         SDL_Log("%s (%s)", error.what(), cli::MISSING_DATA_ADVICE);
-        return 1;
     }
+    stop_signals::finished();
+    return status;
 }
