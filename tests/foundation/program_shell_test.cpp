@@ -43,7 +43,9 @@ TEST(ProgramShell, OpensItsWindowAndEndsOnEscape)
     EXPECT_EQ(status->code, 0);
 }
 
-// Ctrl-C and kill end the demo through its normal shutdown, promptly, as a success.
+// Ctrl-C and kill end the demo through its normal shutdown, as a success. A
+// demo that did not take the signal would play on for a minute and more, so
+// the wait is generous: a loaded machine's slow frames must not fail it.
 TEST(ProgramShell, EndsCleanlyOnInterruptAndTerminate)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -56,8 +58,8 @@ TEST(ProgramShell, EndsCleanlyOnInterruptAndTerminate)
         ASSERT_TRUE(wait_for_picture(xvfb)) << pixora.output();
         ASSERT_TRUE(pixora.running()) << pixora.output();
         ::kill(pixora.pid(), signal);
-        const auto status = pixora.wait(2s);
-        ASSERT_TRUE(status.has_value()) << "still running 2 s after the signal\n" << pixora.output();
+        const auto status = pixora.wait(30s);
+        ASSERT_TRUE(status.has_value()) << "still running 30 s after the signal\n" << pixora.output();
         EXPECT_TRUE(status->exited) << "signal " << status->signal << "\n" << pixora.output();
         EXPECT_EQ(status->code, 0) << pixora.output();
     }

@@ -127,10 +127,12 @@ protected:
         live.reset();
         fs::remove_all(run_dir);
     }
+    // pixora-live runs until something ends it, so a generous wait still
+    // tells an end that was not taken from a slow one on a loaded machine.
     void expect_clean_end(const char* how)
     {
-        const auto status = live->wait(2s);
-        ASSERT_TRUE(status.has_value()) << how << ": still running after 2 s\n" << live->output();
+        const auto status = live->wait(30s);
+        ASSERT_TRUE(status.has_value()) << how << ": still running after 30 s\n" << live->output();
         EXPECT_TRUE(status->exited) << how << ": signal " << status->signal;
         EXPECT_EQ(status->code, 0) << how << "\n" << live->output();
     }

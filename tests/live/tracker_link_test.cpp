@@ -1,7 +1,8 @@
-// The live build's link to the editor: no editor costs nothing, an editor that
-// appears late is found within the retry interval and asked for every track
-// in order, one that leaves and comes back is found again, and one slow to
-// answer the greeting is waited for frame by frame, not inside a frame.
+// The live build's link to the editor, on the frames' own clock: no editor
+// costs nothing, an editor that appears late is found within the retry
+// interval and asked for every track in order, one that leaves and comes back
+// is found again, and one slow to answer the greeting is waited for frame by
+// frame, not inside a frame.
 #include "tracker_link.h"
 
 #include "demo_content.h"
@@ -9,6 +10,7 @@
 #include "support/tracker_peer.h"
 #include "support/wire_peer.h"
 #include "sync/protocol.h"
+#include "sync/tcp.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +37,23 @@ protected:
     }
     void TearDown() override { destroy_sync_device(device); }
 
-    // The frame loop's part: the link once a frame, until it attaches or the time is up.
+    // The frame loop's part: the link once a frame, until it attaches or
+    // `limit` has passed on the frames' clock. The link is told the time, a
+    // frame later each frame; each frame also lasts a real moment, for the
+    // sockets and the editor's thread to move on.
     bool frames_until_connected(std::chrono::milliseconds limit)
     {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            if (link.update(*device)) {
+        for (const auto end = now + limit; now < end; frame()) {
+            if (link.update(*device, now)) {
                 return true;
             }
-            std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+    void frame()
+    {
+        now += FRAME;
+        std::this_thread::sleep_for(FRAME);
     }
 
     // An editor on the port, in a thread of its own: accepts and returns the track requests.
@@ -60,9 +68,11 @@ protected:
         });
     }
 
+    static constexpr std::chrono::milliseconds FRAME{10};
     uint16_t port = free_port();
     SyncDevice* device = nullptr;
     TrackerLink link{"127.0.0.1", port};
+    Clock::time_point now = Clock::now();
 };
 
 TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
@@ -74,17 +84,16 @@ TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
 
     std::unique_ptr<TrackerPeer> peer;
     auto requests = editor(peer);
-    const auto appeared = Clock::now();
+    const auto appeared = now;
     ASSERT_TRUE(frames_until_connected(5s));
-    EXPECT_LT(Clock::now() - appeared, TrackerLink::RETRY_INTERVAL + 500ms);
+    EXPECT_LE(now - appeared, TrackerLink::RETRY_INTERVAL + 20 * FRAME);
     EXPECT_EQ(requests.get(), order);
 
-    // The editor leaves: the next exchange drops the connection, and the link tries again.
+    // The editor leaves: once its end reaches the demo, the next exchange
+    // drops the connection, and the link tries again.
     peer.reset();
-    for (int i = 0; i < 100 && device->ctxt; ++i) {
-        update_device(device, 0, nullptr, nullptr);
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_GT(socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, 10000), 0);
+    update_device(device, 0, nullptr, nullptr);
     ASSERT_EQ(device->ctxt, nullptr);
     EXPECT_FALSE(frames_until_connected(200ms));
 
@@ -114,9 +123,8 @@ TEST_F(TrackerLinkTest, WaitsForALateGreetingReplyAcrossFrames)
     });
 
     // While the editor holds its answer back, every frame returns at once, unconnected.
-    for (int frame = 0; frame < 30; ++frame) {
-        EXPECT_FALSE(link.update(*device));
-        std::this_thread::sleep_for(10ms);
+    for (int count = 0; count < 30; ++count, frame()) {
+        EXPECT_FALSE(link.update(*device, now));
     }
     EXPECT_EQ(device->ctxt, nullptr);
     answer = true;

@@ -9,6 +9,7 @@
 #include "support/scratch_dir.h"
 #include "support/wire_peer.h"
 #include "sync/protocol.h"
+#include "sync/tcp.h"
 #include "tracker_server.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -83,14 +85,27 @@ public:
         greet.join();
         EXPECT_EQ(result, 0);
         serve_until([&] { return server->requests().size() == tracks.size(); });
+        // The greeting's reply is all the demo has taken so far.
+        taken[device] = tracker_wire::EDITOR_GREETING.size();
         return device;
     }
 
-    // The demo's frame: takes every command waiting on its socket.
+    // The demo's frame, once everything the editor sent it has arrived: takes
+    // every command waiting on its socket.
     int demo_frame(SyncDevice* device, int32_t row = 0)
     {
-        serve_demo(*server, *editor);
-        std::this_thread::sleep_for(20ms);
+        serve_until([&] { return !server->sending(); });
+        const SocketHandle socket = tcp_socket(device->ctxt);
+        const uint64_t expected = server->bytes_sent() - taken[device];
+        uint64_t waiting = 0;
+        for (const auto deadline = Clock::now() + 10s; waiting < expected && Clock::now() < deadline;) {
+            socket_wait(socket, SOCKET_READABLE, 100);
+            std::vector<char> peeked(expected);
+            const long n = socket_peek(socket, peeked.data(), peeked.size());
+            waiting = n > 0 ? static_cast<uint64_t>(n) : 0;
+        }
+        EXPECT_EQ(waiting, expected) << "the editor's bytes did not reach the demo";
+        taken[device] += waiting;
         return update_device(device, row, &PLAYER, &player);
     }
 
@@ -104,6 +119,8 @@ public:
     std::unique_ptr<TrackerServer> server;
     std::unique_ptr<Editor> editor;
     std::vector<SyncDevice*> demos;
+    // Bytes of the editor's that each demo's frames have taken.
+    std::map<SyncDevice*, uint64_t> taken;
     Player player;
 };
 
@@ -247,9 +264,9 @@ const Misbehaviour MISBEHAVIOURS[] = {
      "unknown command byte 0xee", 1},
     {"GoneInsideAMessage",
      [](MisbehavingPeer& t) {
+         // The half message and the end of the stream arrive together, or one after the other: either way.
          WirePeer peer = t.greeted_peer();
          peer.send(Bytes{0x02, 0, 0, 0, 5, 'c', 'a'});
-         t.serve_until([] { return false; }, 100ms);
      },
      "went away inside a message", 1},
     {"SilentInsideAMessage",

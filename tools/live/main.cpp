@@ -37,12 +37,14 @@ int run(const LiveOptions& options)
     SyncTimer& timer = *demo.timer;
     timer.row = options.loop && options.row < options.loop->from ? options.loop->from : options.row;
     TrackerLink link(options.tracker.host, options.tracker.port);
-    MusicFollower follower(demo.music.stream, demo.resman.get_audio(demo.scene.music));
+    SdlMusicOutput music(demo.music.stream);
+    MusicFollower follower(demo.music.stream ? &music : nullptr, demo.resman.get_audio(demo.scene.music));
     HotReload reload(gfx, demo.resman, PIXORA_GLSLC);
 
     // The music's clock into the window; the editor's link and the file
     // watches before each frame, the loop and the music after the step.
-    MusicClock clock(follower, timer);
+    SteadyClock wall;
+    MusicClock clock(wall, follower, timer);
     clock.start();
     demo.start();
     SwapchainTarget target(gfx);

@@ -1,8 +1,9 @@
-// The live build's clock: the steady wall clock, drawn each frame towards
-// where the sound card is in the music (the follower's pull), so the picture
-// keeps with what is heard when the device runs a little fast or slow. Seeks,
-// loops and pauses move the music instead (MusicFollower::follow, after the
-// step). Uses the follower and the timer; owns neither. Main thread.
+// The live build's clock: a base clock (the steady wall clock; a fixed step
+// for simulated time in tests), drawn each frame towards where the sound card
+// is in the music (the follower's pull), so the picture keeps with what is
+// heard when the device runs a little fast or slow. Seeks, loops and pauses
+// move the music instead (MusicFollower::follow, after the step). Uses the
+// base clock, the follower and the timer; owns none. Main thread.
 #pragma once
 
 #include "music_follower.h"
@@ -12,12 +13,15 @@
 
 class MusicClock final : public FrameClock {
 public:
-    MusicClock(const MusicFollower& follower, const SyncTimer& timer) : follower_(follower), timer_(timer) { }
-    void start() override { wall_.start(); }
-    double step() override { return wall_.step() + follower_.pull(timer_); }
+    MusicClock(FrameClock& base, const MusicFollower& follower, const SyncTimer& timer)
+        : base_(base), follower_(follower), timer_(timer)
+    {
+    }
+    void start() override { base_.start(); }
+    double step() override { return base_.step() + follower_.pull(timer_); }
 
 private:
-    SteadyClock wall_;
+    FrameClock& base_;
     const MusicFollower& follower_;
     const SyncTimer& timer_;
 };

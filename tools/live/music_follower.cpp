@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-MusicFollower::MusicFollower(SDL_AudioStream* stream, const AudioClip& clip)
-    : stream_(stream), clip_(clip), frame_bytes_(static_cast<size_t>(SDL_AUDIO_FRAMESIZE(clip.spec)) > 0
+MusicFollower::MusicFollower(MusicOutput* output, const AudioClip& clip)
+    : output_(output), clip_(clip), frame_bytes_(static_cast<size_t>(SDL_AUDIO_FRAMESIZE(clip.spec)) > 0
                                                      ? static_cast<size_t>(SDL_AUDIO_FRAMESIZE(clip.spec))
                                                      : 1)
 {
@@ -12,43 +12,43 @@ MusicFollower::MusicFollower(SDL_AudioStream* stream, const AudioClip& clip)
 
 double MusicFollower::position() const
 {
-    const int left = SDL_GetAudioStreamQueued(stream_);
-    if (left <= 0 || static_cast<size_t>(left) > queued_) {
+    const size_t left = output_->queued();
+    if (left == 0 || left > queued_) {
         return -1.0;
     }
-    const size_t taken = queued_ - static_cast<size_t>(left);
+    const size_t taken = queued_ - left;
     return start_ + static_cast<double>(taken / frame_bytes_) / static_cast<double>(clip_.spec.freq);
+}
+
+size_t MusicFollower::wanted(size_t from, size_t held) const
+{
+    const size_t ahead = static_cast<size_t>(AHEAD * clip_.spec.freq) * frame_bytes_;
+    if (held >= ahead / 2 || from >= clip_.length) {
+        return 0;
+    }
+    return std::min(ahead - held, clip_.length - from) / frame_bytes_ * frame_bytes_;
 }
 
 void MusicFollower::queue_from(double seconds)
 {
     const size_t frames = clip_.length / frame_bytes_;
-    const double wanted = std::floor(std::max(seconds, 0.0) * clip_.spec.freq);
-    const size_t first = wanted >= static_cast<double>(frames) ? frames : static_cast<size_t>(wanted);
+    const double wanted_frame = std::floor(std::max(seconds, 0.0) * clip_.spec.freq);
+    const size_t first = wanted_frame >= static_cast<double>(frames) ? frames : static_cast<size_t>(wanted_frame);
     start_ = static_cast<double>(first) / clip_.spec.freq;
     first_ = first * frame_bytes_;
-    queued_ = 0;
-    // Held locked, so the device never finds the stream between emptied and refilled.
-    SDL_LockAudioStream(stream_);
-    SDL_ClearAudioStream(stream_);
-    SDL_SetAudioStreamFormat(stream_, &clip_.spec, nullptr);
-    top_up();
-    SDL_UnlockAudioStream(stream_);
+    queued_ = wanted(first_, 0);
+    output_->restart(clip_.spec, clip_.data + first_, queued_);
     synced_ = true;
 }
 
 void MusicFollower::top_up()
 {
-    const size_t ahead = static_cast<size_t>(AHEAD * clip_.spec.freq) * frame_bytes_;
-    const int left = SDL_GetAudioStreamQueued(stream_);
-    const size_t held = left > 0 ? static_cast<size_t>(left) : 0;
     const size_t next = first_ + queued_;
-    if (held >= ahead / 2 || next >= clip_.length) {
-        return;
+    const size_t bytes = wanted(next, output_->queued());
+    if (bytes > 0) {
+        output_->put(clip_.data + next, bytes);
+        queued_ += bytes;
     }
-    const size_t bytes = std::min(ahead - held, clip_.length - next) / frame_bytes_ * frame_bytes_;
-    SDL_PutAudioStreamData(stream_, clip_.data + next, static_cast<int>(bytes));
-    queued_ += bytes;
 }
 
 // Before the music or past its end there is nothing to follow; the clock keeps its own pace.
@@ -79,7 +79,7 @@ void MusicFollower::follow(const SyncTimer& timer)
     }
     if (!timer.playing) {
         if (!held_) {
-            SDL_PauseAudioStreamDevice(stream_);
+            output_->pause();
             held_ = true;
         }
         return;
@@ -93,7 +93,7 @@ void MusicFollower::follow(const SyncTimer& timer)
         top_up();
     }
     if (resume) {
-        SDL_ResumeAudioStreamDevice(stream_);
+        output_->resume();
         held_ = false;
     }
 }

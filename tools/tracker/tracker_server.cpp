@@ -80,6 +80,7 @@ void TrackerServer::accept_demo()
         decoder_ = DemoDecoder();
         requests_.clear();
         output_.clear();
+        bytes_sent_ = 0;
         last_heard_ = Clock::now();
     }
 }
@@ -147,6 +148,7 @@ void TrackerServer::flush()
             break;
         }
         sent += static_cast<size_t>(n);
+        bytes_sent_ += static_cast<uint64_t>(n);
         last_sent_ = Clock::now();
     }
     output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(sent));

@@ -45,6 +45,10 @@ public:
     bool connected() const { return peer_ != NO_SOCKET && greeted_; }
     // The requested tracks of this connection, by their index on the wire.
     const std::vector<std::string>& requests() const { return requests_; }
+    // Bytes the demo's socket has taken on this connection, the greeting's
+    // reply among them, and whether more wait in the editor's buffer.
+    uint64_t bytes_sent() const { return bytes_sent_; }
+    bool sending() const { return !output_.empty(); }
 
     // Accepts, reads and writes whatever the sockets allow, without waiting;
     // what happened since the last call, in order.
@@ -76,6 +80,7 @@ private:
     DemoDecoder decoder_;
     std::vector<std::string> requests_;
     std::vector<uint8_t> output_;
+    uint64_t bytes_sent_ = 0;
     std::chrono::steady_clock::time_point last_heard_;
     std::chrono::steady_clock::time_point last_sent_;
     std::vector<ServerEvent> events_;
