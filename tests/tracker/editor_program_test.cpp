@@ -347,4 +347,74 @@ TEST(EditorMouse, ClicksTheWheelDragsAndHeadersInATerminal)
     fs::remove_all(folder);
 }
 
+// The terminal closes under the editor, as a dropped SSH connection closes
+// it: the unsaved edits are kept beside the text, and the next start over the
+// same text offers them back; taken back and saved, the text holds them line
+// for line as a save before the hang-up would have written it.
+TEST(EditorRecovery, AHangUpKeepsTheUnsavedEditsForTheNextStart)
+{
+    const std::string original = "# keys\nalpha 0 1\nalpha 4 2 linear\n\nbeta 2 3 # the beat\n";
+    // Types a value into alpha's key at row 4 and inserts a row over beta's keys.
+    const auto edit = [](TmuxSession& editor) {
+        editor.send_keys({"Down", "Down", "Down", "Down", "7.25", "Enter", "Right", "Up", "Up", "Up", "Up", "IC"});
+        return editor.wait_for_screen([](const std::string& s) { return s.find("beta = 0 |") == s.npos &&
+                                                                         s.find("| row 0 |") != s.npos &&
+                                                                         s.find("| unsaved") != s.npos; },
+                                      10s);
+    };
+    const auto read = [](const fs::path& path) {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const auto started = [](TmuxSession& editor, const std::string& what) {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(what) != s.npos; }, 20s);
+    };
+
+    // What a save before the hang-up writes.
+    const fs::path saved_folder = testsupport::make_run_dir("pixora-editor-saved");
+    std::ofstream(saved_folder / "c.txt") << original;
+    {
+        TmuxSession editor({EDITOR, "--port", "0", "--choreography", "c.txt"}, saved_folder.string());
+        ASSERT_TRUE(started(editor, "alpha = 1")) << editor.screen();
+        ASSERT_TRUE(edit(editor)) << editor.screen();
+        editor.send_keys({"C-s"});
+        ASSERT_TRUE(started(editor, "saved c.txt")) << editor.screen();
+        editor.send_keys({"q"});
+    }
+    const std::string saved = read(saved_folder / "c.txt");
+    ASSERT_NE(saved, original);
+
+    const fs::path folder = testsupport::make_run_dir("pixora-editor-hang-up");
+    std::ofstream(folder / "c.txt") << original;
+    {
+        auto editor = std::make_unique<TmuxSession>(std::vector<std::string>{EDITOR, "--port", "0",
+                                                                             "--choreography", "c.txt"},
+                                                    folder.string());
+        ASSERT_TRUE(started(*editor, "alpha = 1")) << editor->screen();
+        ASSERT_TRUE(edit(*editor)) << editor->screen();
+        // Gone at once, before the editor's own few seconds: only the hang-up keeps the edits.
+        editor.reset();
+    }
+    const fs::path recovery = folder / "c.txt.recovery";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (read(recovery).find("\nend\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(read(recovery).find("\nend\n"), std::string::npos) << "no recovery file after the hang-up";
+    EXPECT_EQ(read(folder / "c.txt"), original) << "the text is the author's to save";
+
+    TmuxSession editor({EDITOR, "--port", "0", "--choreography", "c.txt"}, folder.string());
+    ASSERT_TRUE(started(editor, "were kept: 2 keys in alpha, beta. r takes them back, x throws them away"))
+        << editor.screen();
+    editor.send_keys({"r"});
+    ASSERT_TRUE(started(editor, "took back 2 keys")) << editor.screen();
+    editor.send_keys({"C-s"});
+    ASSERT_TRUE(started(editor, "saved c.txt")) << editor.screen();
+    EXPECT_EQ(read(folder / "c.txt"), saved);
+    EXPECT_FALSE(fs::exists(recovery)) << "saved, the recovery file is gone";
+    editor.send_keys({"q"});
+    fs::remove_all(folder);
+    fs::remove_all(saved_folder);
+}
+
 } // namespace

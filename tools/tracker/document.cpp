@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "base/fnv1a.h"
 #include "generated_files.h"
 #include "sync/platform_files.h"
 
@@ -289,11 +290,18 @@ std::optional<int32_t> Document::origin_at(size_t column, int32_t row) const
     return found == columns_[column].origins.end() ? std::nullopt : std::optional<int32_t>(found->second);
 }
 
+int Document::column_for(const std::string& name)
+{
+    const int found = column_of(name);
+    return found >= 0 ? found : add_column(name, columns_.size(), false);
+}
+
 bool Document::set_key(size_t column, const TrackKey& key, std::optional<int32_t> origin)
 {
     if (put_key(columns_[column].track, key) != 0) {
         return false;
     }
+    ++revision_;
     if (origin) {
         columns_[column].origins[key.row] = *origin;
     } else {
@@ -308,6 +316,7 @@ bool Document::remove_key(size_t column, int32_t row)
     if (::remove_key(columns_[column].track, row) != 0) {
         return false;
     }
+    ++revision_;
     columns_[column].origins.erase(row);
     columns_[column].dirty = true;
     return true;
@@ -316,11 +325,31 @@ bool Document::remove_key(size_t column, int32_t row)
 bool Document::toggle_bookmark(int32_t row)
 {
     bookmarks_dirty_ = true;
+    ++revision_;
     if (bookmarks_.erase(row) > 0) {
         return false;
     }
     bookmarks_.insert(row);
     return true;
+}
+
+void Document::set_bookmarks(std::set<int32_t> rows)
+{
+    if (rows != bookmarks_) {
+        bookmarks_ = std::move(rows);
+        bookmarks_dirty_ = true;
+        ++revision_;
+    }
+}
+
+std::string Document::recovery_file() const
+{
+    return (choreography_path_ ? *choreography_path_ : std::string(device_->base)) + ".recovery";
+}
+
+std::optional<uint64_t> Document::text_fingerprint() const
+{
+    return choreography_path_ ? std::optional<uint64_t>(fnv1a_64(text_on_disk_)) : std::nullopt;
 }
 
 bool Document::unsaved() const

@@ -65,6 +65,9 @@ public:
     // file when the document is a folder); a track the demo had not asked for
     // yet moves after the ones it has. Its column, or -1 when memory runs out.
     int request(const std::string& name);
+    // The column of the named track, a new empty one at the end when there is
+    // none; -1 when memory runs out.
+    int column_for(const std::string& name);
 
     std::optional<TrackKey> key_at(size_t column, int32_t row) const;
     // The row of the text the key at this row came from, if it came from there.
@@ -80,8 +83,19 @@ public:
     const std::set<int32_t>& bookmarks() const { return bookmarks_; }
     // Sets the bookmark at the row, or clears it; whether it is set now.
     bool toggle_bookmark(int32_t row);
+    // Puts these bookmarks in place of the ones there.
+    void set_bookmarks(std::set<int32_t> rows);
+    bool bookmarks_changed() const { return bookmarks_dirty_; }
 
     bool unsaved() const;
+    // Counts every change of keys or bookmarks, so a watcher knows when it has seen the latest.
+    uint64_t revision() const { return revision_; }
+    // Where unsaved work is kept (recovery.h): beside the choreography, or
+    // "<base>.recovery" beside a folder's track files.
+    std::string recovery_file() const;
+    // The FNV-1a fingerprint of the choreography text as last read or
+    // written, which the keys' origins refer to; nothing for a folder.
+    std::optional<uint64_t> text_fingerprint() const;
     // Whether the choreography text on disk is no longer the one opened or
     // last saved (edited beside the editor, or checked out anew).
     bool text_changed_on_disk() const;
@@ -113,6 +127,7 @@ private:
     std::vector<std::string> messages_;
     std::set<int32_t> bookmarks_;
     bool bookmarks_dirty_ = false;
+    uint64_t revision_ = 0;
     // Set for a choreography: its path, as read, and its text as last read or written.
     std::optional<std::string> choreography_path_;
     ChoreographyText text_;

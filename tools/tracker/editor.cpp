@@ -56,6 +56,9 @@ void Editor::clear_mark()
 
 void Editor::mouse(const MouseAction& action)
 {
+    if (offered_) {
+        return;
+    }
     if (!has_columns() || help_shown_) {
         help_shown_ = false;
         return;
@@ -88,8 +91,47 @@ void Editor::mouse(const MouseAction& action)
     }
 }
 
+void Editor::offer_kept_edits(Recovery& recovery)
+{
+    if (recovery.kept()) {
+        offered_ = &recovery;
+        message_ = recovery.describe();
+    }
+}
+
+bool Editor::press_in_offer(KeyPress key)
+{
+    const char c = key.kind == KeyPress::Char ? key.ch : 0;
+    if (c == 'r') {
+        const size_t keys = offered_->kept()->keys;
+        Recovery::TakeBack back = offered_->take_back();
+        commit(std::move(back.edits));
+        if (back.bookmarks) {
+            document_.set_bookmarks(std::move(*back.bookmarks));
+        }
+        offered_ = nullptr;
+        message_ = "took back " + std::to_string(keys) + (keys == 1 ? " key" : " keys") +
+            " kept from before: Ctrl-S saves them, u undoes that";
+        return true;
+    }
+    if (c == 'x') {
+        offered_->throw_away();
+        offered_ = nullptr;
+        message_ = "threw the kept edits away";
+        return true;
+    }
+    if (c == 'q' || key.kind == KeyPress::CtrlC) {
+        return false;
+    }
+    message_ = offered_->describe();
+    return true;
+}
+
 bool Editor::press(KeyPress key)
 {
+    if (offered_) {
+        return press_in_offer(key);
+    }
     if (help_shown_) {
         help_shown_ = false;
         return true;

@@ -8,6 +8,7 @@
 #include "demo_channel.h"
 #include "document.h"
 #include "edit_history.h"
+#include "recovery.h"
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,13 @@ public:
     // wheel moves the cursor, a press on a header marks that whole column.
     void mouse(const MouseAction& action);
 
+    // Offers the unsaved edits an earlier session kept: until the author
+    // answers, r takes them back (one undo step, sent to the demo), x throws
+    // them away, q quits and leaves them for the next start, and every other
+    // key asks again.
+    void offer_kept_edits(Recovery& recovery);
+    bool offering_kept_edits() const { return offered_ != nullptr; }
+
     // From the server.
     void demo_connected();
     void demo_gone(const std::string& why);
@@ -123,6 +131,8 @@ private:
     static const KeyBinding* binding_of(KeyPress key);
     // Handles a key while a prompt is open; true when the key was used up.
     bool press_in_prompt(KeyPress key);
+    // Handles a key while kept edits are offered; false when the editor is to quit.
+    bool press_in_offer(KeyPress key);
     void finish_prompt();
     void move_to(size_t column, int32_t row);
     void enter_value(float value);
@@ -180,5 +190,6 @@ private:
     bool confirming_quit_ = false;
     bool confirming_demo_save_ = false;
     bool confirming_save_ = false;
+    Recovery* offered_ = nullptr;
     std::string message_;
 };

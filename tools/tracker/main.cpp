@@ -11,15 +11,18 @@
 #include "document.h"
 #include "editor.h"
 #include "music_levels.h"
+#include "recovery.h"
 #include "session.h"
 #include "terminal_view.h"
 #include "tracker_server.h"
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <signal.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,6 +34,25 @@ namespace {
 
 // How long the editor waits for a key before it looks at the network again.
 constexpr std::chrono::milliseconds KEY_WAIT{20};
+
+// A hang-up (the terminal or the SSH connection gone), kill or Ctrl-C from
+// outside: the editor keeps its unsaved edits and ends.
+volatile std::sig_atomic_t ended_by = 0;
+
+void on_end_signal(int signal)
+{
+    ended_by = signal;
+}
+
+void catch_end_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 } // namespace
 
@@ -122,24 +144,32 @@ int main(int argc, char** argv)
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
+    // Before the screen is taken, so the terminal library leaves these signals to the editor.
+    catch_end_signals();
+    Recovery recovery(*document);
     Editor editor(*document, *server, rows_per_beat);
-    TerminalView view;
+    editor.offer_kept_edits(recovery);
+    std::optional<TerminalView> view(std::in_place);
     if (levels) {
-        view.show_music(std::move(*levels));
-    } else if (!music_error.empty()) {
+        view->show_music(std::move(*levels));
+    } else if (!music_error.empty() && !editor.offering_kept_edits()) {
         editor.tell(music_error + ": the rows are shown without it");
     }
     // The screen is drawn again only when something changed: a key, the
-    // mouse, the terminal's size, or a message from the demo (which, while it
-    // plays, reports its row), so an idle editor costs nothing however many
-    // columns it has.
-    for (bool running = true, changed = true; running;) {
+    // mouse, the terminal's size, a message from the demo (which, while it
+    // plays, reports its row) or from the recovery file, so an idle editor
+    // costs nothing however many columns it has.
+    for (bool running = true, changed = true; running && !ended_by;) {
         changed = serve_demo(*server, editor) || changed;
+        if (const std::string tell = recovery.update(Recovery::Clock::now()); !tell.empty()) {
+            editor.tell(tell);
+            changed = true;
+        }
         if (changed) {
-            view.draw(editor, server->port());
+            view->draw(editor, server->port());
             changed = false;
         }
-        if (const auto input = view.read_input(KEY_WAIT)) {
+        if (const auto input = view->read_input(KEY_WAIT)) {
             changed = true;
             if (input->key) {
                 running = editor.press(*input->key);
@@ -148,5 +178,25 @@ int main(int argc, char** argv)
             }
         }
     }
-    return 0;
+    if (!ended_by) {
+        // The author chose to quit: what was not saved was meant to go.
+        recovery.forget();
+        return 0;
+    }
+    const bool kept = recovery.write_now();
+    view.reset();
+    if (!kept) {
+        std::fprintf(stderr, "pixora-tracker: %s: the unsaved edits could not be kept in %s (%s)\n",
+                     strsignal(ended_by), document->recovery_file().c_str(), std::strerror(errno));
+    } else if (recovery.has_file()) {
+        std::fprintf(stderr,
+                     "pixora-tracker: %s: the unsaved edits are kept in %s; start the editor again to take them "
+                     "back\n",
+                     strsignal(ended_by), document->recovery_file().c_str());
+    }
+    // Ended as the signal ends a program, so whoever sent it sees that it worked.
+    const int signal = ended_by;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 1;
 }
