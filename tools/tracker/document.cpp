@@ -181,9 +181,10 @@ bool Document::open_choreography()
         }
         Column& taken = columns_[static_cast<size_t>(column)];
         const std::vector<TrackKey> from_text(taken.track->keys, taken.track->keys + taken.track->key_count);
-        if (load_track_file(device_, taken.track) != 0) {
-            messages_.push_back(file + " is not a track file: the text's keys are open, and the build stops at it "
-                                       "until it is deleted");
+        char reason[160] = "";
+        if (read_track_file(device_, taken.track, reason, sizeof reason) != 0) {
+            messages_.push_back(file + " " + (reason[0] ? reason : "cannot be read") +
+                                ": the text's keys are open, and the build stops at it until it is deleted");
             continue;
         }
         const bool same = std::equal(from_text.begin(), from_text.end(), taken.track->keys,
@@ -240,11 +241,11 @@ int Document::add_column(const std::string& name, size_t position, bool from_fil
     column.track = device_->tracks[index];
     const std::string file = track_file_name(device_->base, name.c_str());
     std::error_code error;
-    if (from_file && fs::exists(file, error) && load_track_file(device_, column.track) != 0) {
+    char reason[160] = "";
+    if (from_file && fs::exists(file, error) && read_track_file(device_, column.track, reason, sizeof reason) != 0) {
         column.refused = true;
-        messages_.push_back(file +
-                            " is not a track file: its column opens empty, and the file is kept unless "
-                            "you edit that column and save");
+        messages_.push_back(file + " " + (reason[0] ? reason : "cannot be read") +
+                            ": its column opens empty, and the file is kept unless you edit that column and save");
     }
     place_column(std::move(column), position);
     return static_cast<int>(position);
