@@ -346,7 +346,7 @@ int take_track_file(SyncDevice* device, SyncTrack* track)
     char reason[160];
     const int result = read_track_file(device, track, reason, sizeof reason);
     if (result != 0 && reason[0]) {
-        std::fprintf(stderr, "%s %s: the track \"%s\" goes without its keys\n",
+        std::fprintf(stderr, "%s %s: the track \"%s\" plays without the file's keys\n",
                      track_file_name(device->base, track->name), reason, track->name);
     }
     return result;

@@ -301,7 +301,7 @@ TEST_F(TrackFiles, AFileThatCannotBeOpenedIsNamedAndAMissingOneIsNot)
     get_track(device, "locked");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "naytos_locked.track cannot be read: " + std::string(std::strerror(EACCES)) +
-                  ": the track \"locked\" goes without its keys\n");
+                  ": the track \"locked\" plays without the file's keys\n");
 }
 
 TEST_F(TrackFiles, RefusedFileLeavesExistingKeysAlone)
