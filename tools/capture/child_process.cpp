@@ -86,6 +86,31 @@ bool ChildProcess::wait()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool ChildProcess::ended(bool* ok)
+{
+    if (pid_ <= 0) {
+        *ok = false;
+        return true;
+    }
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) { }
+    if (done == 0) {
+        return false;
+    }
+    close_input();
+    pid_ = -1;
+    *ok = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+}
+
+void ChildProcess::stop()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+    }
+}
+
 bool run_program(const std::vector<std::string>& argv)
 {
     ChildProcess child(argv, false);

@@ -22,6 +22,10 @@ public:
     void close_input();
     // Waits for the child; true when it exited with status 0.
     bool wait();
+    // Whether the child has ended, without waiting; *ok then says whether with status 0.
+    bool ended(bool* ok);
+    // Asks the child to stop (SIGTERM); wait() or ended() still reap it.
+    void stop();
 
 private:
     int pid_ = -1;

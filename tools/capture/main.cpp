@@ -45,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -282,16 +283,40 @@ bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRa
         }
         workers.push_back(std::make_unique<ChildProcess>(argv, false));
     }
+    // Looked at a few times a second, so a stop asked of this process
+    // reaches the workers too.
     bool ok = true;
-    for (size_t i = 0; i < workers.size(); ++i) {
-        if (!workers[i]->wait()) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the process rendering frames %llu to %llu failed",
-                         static_cast<unsigned long long>(ranges[i].first),
-                         static_cast<unsigned long long>(ranges[i].end - 1));
-            ok = false;
+    bool stopping = false;
+    std::vector<bool> done(workers.size(), false);
+    for (size_t running = workers.size(); running > 0;) {
+        if (stop_signals::requested() && !stopping) {
+            stopping = true;
+            for (const auto& worker : workers) {
+                worker->stop();
+            }
+        }
+        for (size_t i = 0; i < workers.size(); ++i) {
+            bool worked = false;
+            if (done[i] || !workers[i]->ended(&worked)) {
+                continue;
+            }
+            done[i] = true;
+            --running;
+            if (!worked && !stopping) {
+                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the process rendering frames %llu to %llu failed",
+                             static_cast<unsigned long long>(ranges[i].first),
+                             static_cast<unsigned long long>(ranges[i].end - 1));
+            }
+            ok = ok && worked;
+        }
+        if (running > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    return ok && !stop_signals::requested();
+    if (stopping) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "interrupted: the workers were stopped");
+    }
+    return ok && !stopping;
 }
 
 // Draws what this process draws: the stills, the contact sheet and the
