@@ -14,8 +14,8 @@
 #include "cli.h"
 #include "contact_sheet.h"
 #include "frame_writer.h"
-#include "output_file.h"
 #include "log.h"
+#include "output_file.h"
 #include "page_faults.h"
 #include "progress.h"
 #include "stage_times.h"
@@ -431,8 +431,9 @@ int run(const CaptureOptions& options)
             return 1;
         }
         if (!join_video(ffmpeg, options.join, MUSIC_FILE, options.encoding, demo_seconds, video.path())) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join the parts into %s: %s",
-                         options.video.c_str(), untouched(options.video).c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join frames 0 to %llu into %s",
+                         static_cast<unsigned long long>(frames - 1), options.video.c_str());
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
             return 1;
         }
         if (!video.commit()) {

@@ -378,6 +378,7 @@ std::string Document::source() const
 
 std::vector<std::string> Document::save()
 {
+    ++revision_;
     return choreography_path_ ? save_choreography() : save_folder();
 }
 

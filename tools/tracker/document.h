@@ -88,7 +88,8 @@ public:
     bool bookmarks_changed() const { return bookmarks_dirty_; }
 
     bool unsaved() const;
-    // Counts every change of keys or bookmarks, so a watcher knows when it has seen the latest.
+    // Counts every change of keys or bookmarks, and every save, so a watcher
+    // knows when it has seen the latest.
     uint64_t revision() const { return revision_; }
     // Where unsaved work is kept (recovery.h): beside the choreography, or
     // "<base>.recovery" beside a folder's track files.

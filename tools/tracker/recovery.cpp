@@ -105,7 +105,8 @@ std::string clock_time(std::time_t when)
 } // namespace
 
 Recovery::Recovery(Document& document)
-    : document_(document), path_(document.recovery_file()), kept_revision_(document.revision())
+    : document_(document), path_(document.recovery_file()), kept_revision_(document.revision()),
+      seen_revision_(kept_revision_)
 {
     const std::optional<std::string> text = read_whole(path_);
     if (!text) {
@@ -371,21 +372,23 @@ std::string Recovery::update(Clock::time_point now)
     if (kept_ || blocked_) {
         return tell;
     }
-    if (!document_.unsaved()) {
-        if (written_) {
-            remove_file();
+    // Only a change of the document is looked into, so an idle editor does
+    // nothing here however many tracks it has.
+    if (document_.revision() != seen_revision_) {
+        seen_revision_ = document_.revision();
+        if (!document_.unsaved()) {
+            if (written_) {
+                remove_file();
+            }
+            kept_revision_ = seen_revision_;
+            first_unkept_.reset();
+            return tell;
         }
-        kept_revision_ = document_.revision();
-        first_unkept_.reset();
-        return tell;
+        if (!first_unkept_ && seen_revision_ != kept_revision_) {
+            first_unkept_ = now;
+        }
     }
-    if (document_.revision() == kept_revision_) {
-        return tell;
-    }
-    if (!first_unkept_) {
-        first_unkept_ = now;
-    }
-    if (now - *first_unkept_ < DELAY) {
+    if (!first_unkept_ || now - *first_unkept_ < DELAY) {
         return tell;
     }
     if (write_now()) {

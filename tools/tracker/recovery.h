@@ -94,8 +94,10 @@ private:
     std::string notice_;
     // The file on disk is this session's.
     bool written_ = false;
-    // The document's revision the file on disk holds (or the one opened).
+    // The document's revision the file on disk holds (or the one opened),
+    // and the one update() last looked at.
     uint64_t kept_revision_;
+    uint64_t seen_revision_;
     std::optional<Clock::time_point> first_unkept_;
     // A file it cannot read nor move aside stands where it would write.
     bool blocked_ = false;
