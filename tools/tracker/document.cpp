@@ -77,6 +77,14 @@ std::vector<std::string> track_files_in_folder(const SyncDevice* device)
     return names;
 }
 
+std::string cannot_write(const std::string& path, int error)
+{
+    return "cannot write " + path + " (" + (error ? std::strerror(error) : "unknown error") +
+        "): check that it is writable and the disk not full";
+}
+
+} // namespace
+
 std::optional<std::string> read_text(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -90,14 +98,6 @@ std::optional<std::string> read_text(const std::string& path)
     }
     return text.str();
 }
-
-std::string cannot_write(const std::string& path, int error)
-{
-    return "cannot write " + path + " (" + (error ? std::strerror(error) : "unknown error") +
-        "): check that it is writable and the disk not full";
-}
-
-} // namespace
 
 Document::Document(const std::string& base)
 {

@@ -134,3 +134,6 @@ private:
     ChoreographyText text_;
     std::string text_on_disk_;
 };
+
+// A file's whole bytes; nullopt when it is missing or cannot be read.
+std::optional<std::string> read_text(const std::string& path);

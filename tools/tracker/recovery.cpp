@@ -8,9 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -24,17 +22,6 @@ bool same(const std::optional<TrackKey>& a, const std::optional<TrackKey>& b)
     }
     return a->row == b->row && a->interpolation == b->interpolation &&
         std::bit_cast<uint32_t>(a->value) == std::bit_cast<uint32_t>(b->value);
-}
-
-std::optional<std::string> read_whole(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Reads the file's text field by field; every read checks what it takes.
@@ -108,7 +95,7 @@ Recovery::Recovery(Document& document)
     : document_(document), path_(document.recovery_file()), kept_revision_(document.revision()),
       seen_revision_(kept_revision_)
 {
-    const std::optional<std::string> text = read_whole(path_);
+    const std::optional<std::string> text = read_text(path_);
     if (!text) {
         return;
     }
