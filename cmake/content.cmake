@@ -2,7 +2,7 @@
 # code reads, into the build's generated/ folder: pixora_shader_programs gives
 # the engine its shader_programs.h, pixora_content the demo its demo_content.h. Sets, for the rest of the build,
 # PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_SURFACE_KIND_DEFINES (the
-# surface kinds for the shader compiler), PIXORA_ASSET_FILES (every file the
+# surface kinds, the occlusion code and the light for the shader compiler), PIXORA_ASSET_FILES (every file the
 # asset generator writes) and PIXORA_TRACK_FILES (every track file).
 include("${PROJECT_SOURCE_DIR}/src/content.cmake")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/content.cmake")
@@ -33,6 +33,17 @@ endforeach()
 list(GET PIXORA_FACING_TAKEN_IN 0 PIXORA_FACING_GONE)
 list(GET PIXORA_FACING_TAKEN_IN 1 PIXORA_FACING_WHOLE)
 list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DFACING_GONE=${PIXORA_FACING_GONE}" "-DFACING_WHOLE=${PIXORA_FACING_WHOLE}")
+list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DOCCLUSION_STEP=${PIXORA_OCCLUSION_STEP}.0"
+  "-DOCCLUSION_LEVELS=${PIXORA_OCCLUSION_LEVELS}.0" "-DTONE_SHOULDER=${PIXORA_TONE_SHOULDER}")
+# The light's vectors as "x,y,z" for the shaders (no spaces or brackets: the
+# author's build hands these flags to the compiler through a shell) and as
+# "x, y, z" for the header.
+foreach(light SUN_DIRECTION SUN_LIGHT SKY_LIGHT GROUND_LIGHT)
+  list(JOIN PIXORA_${light} "," shader_vector)
+  list(APPEND PIXORA_SURFACE_KIND_DEFINES "-D${light}=${shader_vector}")
+  list(JOIN PIXORA_${light} "f, " header_vector)
+  set(${light}_VECTOR "${header_vector}f")
+endforeach()
 
 set(track_enum "")
 set(track_names "")
@@ -76,6 +87,7 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/shader_programs.h.in" "${generated}/
 configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_content.h.in" "${generated}/demo/demo_content.h" @ONLY)
 add_library(pixora_shader_programs INTERFACE)
 target_include_directories(pixora_shader_programs INTERFACE "${generated}/engine")
+target_link_libraries(pixora_shader_programs INTERFACE glm::glm)
 add_library(pixora_content INTERFACE)
 target_include_directories(pixora_content INTERFACE "${generated}/demo")
 target_link_libraries(pixora_content INTERFACE glm::glm)

@@ -15,9 +15,28 @@ set(PIXORA_SHADER_PROGRAMS basic.vert basic.frag transforms_update.comp transfor
 # of its kind's multiple. The kinds, numbered from 0: LIT, lit by the scene's
 # lights; UNLIT, shown in its own colour (the sky, lamps, far land); FACING,
 # lit, and turned about its object's origin to face the eye, shrinking away as
-# that origin nears the world's, where the scene takes it in (the greetings).
+# that origin nears the world's, where the scene takes it in (the greetings);
+# BAKED, lit when the asset generator made it, its colour the light it has
+# (what stands still: the house, the garden, the machine's body).
 set(PIXORA_SURFACE_KIND_STEP 1024)
-set(PIXORA_SURFACE_KINDS LIT UNLIT FACING)
+set(PIXORA_SURFACE_KINDS LIT UNLIT FACING BAKED)
+# How much of the sky a LIT or FACING vertex's own object hides from it: its v
+# coordinate carries that share, in steps of 1/(LEVELS - 1), times this step
+# (an integer, so the repeating texture samples the same texels), and every v
+# keeps within half a step of its multiple. 0, the most, is open sky.
+set(PIXORA_OCCLUSION_STEP 16)
+set(PIXORA_OCCLUSION_LEVELS 64)
+# The dusk's light, which the basic shaders light moving things by and the
+# asset generator bakes into what stands still: the direction towards the
+# sun, low in the afterglow behind the house (+y; the sky's glow is
+# brightest under it); the light of the sun, of the open sky on a surface
+# facing up and of the ground on one facing down, linear, for a white
+# surface; and the shoulder of the tone curve, c / (1 + SHOULDER c).
+set(PIXORA_SUN_DIRECTION 0.45 0.86 0.26)
+set(PIXORA_SUN_LIGHT 2.1 1.2 0.55)
+set(PIXORA_SKY_LIGHT 0.62 0.6 0.92)
+set(PIXORA_GROUND_LIGHT 0.2 0.16 0.16)
+set(PIXORA_TONE_SHOULDER 0.15)
 # A FACING surface is whole while its object is this far from the world's
 # origin (the second number) and gone at the first, growing smoothly between.
 set(PIXORA_FACING_TAKEN_IN 0.3 1.5)

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-constexpr uint64_t fnv1a_64(std::string_view bytes)
+inline constexpr uint64_t FNV1A_64_START = 14695981039346656037ull;
+
+// Chained through `hash`, it fingerprints bytes that arrive in pieces.
+constexpr uint64_t fnv1a_64(std::string_view bytes, uint64_t hash = FNV1A_64_START)
 {
-    uint64_t hash = 14695981039346656037ull;
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;

@@ -1,8 +1,10 @@
 #version 450
 // Places each vertex with its object's model-view-projection matrix, found by
-// the slot pushed for the draw, and lights it here, once a vertex: a warm key
-// light from above, a cool sky/ground ambient, a soft specular and a rim, so
-// flat-coloured models read as solid shapes. Lighting by the vertex leaves the
+// the slot pushed for the draw, and lights what moves here, once a vertex: the
+// low dusk sun, the sky and the ground as much as the object's own occlusion
+// lets through, a soft specular and a rim, so flat-coloured models read as
+// solid shapes. What stands still was lit when its model was made, shadows
+// and lamps included, and shows its colour. Lighting by the vertex leaves the
 // fragment stage one texture read and a multiply, which is what a CPU
 // rasteriser can afford for every pixel of a world that fills the screen.
 // Lighting is in linear space, with gamma 2 (a square, and a square root at
@@ -10,8 +12,8 @@
 // shoulder instead of hard clipping. A vertex's surface kind comes in the
 // whole part of its u coordinate (SURFACE_KIND_STEP and the kinds are defined
 // by the build): FACING vertices are turned about their object's origin to
-// face the eye, so a greeting reads however its object tumbles; UNLIT ones
-// keep their colour as it is.
+// face the eye, so a greeting reads however its object tumbles; UNLIT and
+// BAKED ones keep their colour as it is.
 
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec3 in_normal;
@@ -34,17 +36,35 @@ layout(location = 0) out vec3 out_color;
 layout(location = 1) out vec2 out_uv;
 layout(location = 2) flat out int out_kind;
 
-const vec3 KEY_DIRECTION = vec3(0.35, -0.55, 0.76); // towards the light; +z is up
-const vec3 KEY_COLOR = vec3(1.05, 0.97, 0.88);
-const vec3 SKY_COLOR = vec3(0.36, 0.40, 0.50);
-const vec3 GROUND_COLOR = vec3(0.16, 0.13, 0.12);
-const vec3 RIM_COLOR = vec3(0.55, 0.65, 0.85);
+// The dusk's light (the build defines it): the low sun behind the house, the
+// open sky above and the ground below.
+const vec3 SUN = normalize(vec3(SUN_DIRECTION));
+const vec3 SUN_COLOR = vec3(SUN_LIGHT);
+const vec3 SKY_COLOR = vec3(SKY_LIGHT);
+const vec3 GROUND_COLOR = vec3(GROUND_LIGHT);
+const vec3 RIM_COLOR = vec3(0.55, 0.6, 0.9);
 
 void main()
 {
     uint slot = draw.x;
-    mat4 model = matrix_model[slot];
     int kind = int(floor(in_uv.x / SURFACE_KIND_STEP + 0.5));
+    out_kind = kind;
+    vec2 uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
+    vec3 base = clamp(in_color, 0.0, 1.0);
+    if (kind == SURFACE_UNLIT || kind == SURFACE_BAKED) {
+        // Their light is their colour: given them, or baked when the models were made.
+        gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
+        out_uv = uv;
+        out_color = base;
+        return;
+    }
+    // How much of the sky the vertex's own object hides from it, in the whole part of v.
+    float occlusion = floor(uv.y / OCCLUSION_STEP + 0.5);
+    uv.y -= occlusion * OCCLUSION_STEP;
+    float sky_seen = 1.0 - occlusion / (OCCLUSION_LEVELS - 1.0);
+    out_uv = uv;
+
+    mat4 model = matrix_model[slot];
     // The view matrix is a rigid motion: its rotation's transpose turns view space back into the world.
     mat3 view_to_world = transpose(mat3(frame.view));
     vec3 eye = -view_to_world * frame.view[3].xyz;
@@ -66,14 +86,7 @@ void main()
         normal = mat3(model) * in_normal;
         world_position = (model * vec4(in_position, 1.0)).xyz;
     }
-    out_uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
-    out_kind = kind;
 
-    vec3 base = clamp(in_color, 0.0, 1.0);
-    if (kind == SURFACE_UNLIT) {
-        out_color = base;
-        return;
-    }
     vec3 to_eye = normalize(eye - world_position);
     // Meshes without normals (the built-in shapes) are lit as if they faced the eye.
     normal = dot(normal, normal) < 1e-8 ? to_eye : normalize(normal);
@@ -81,17 +94,16 @@ void main()
     if (dot(normal, to_eye) < 0.0) {
         normal = -normal;
     }
-    vec3 key = normalize(KEY_DIRECTION);
-    float diffuse = max(dot(normal, key), 0.0);
-    vec3 ambient = mix(GROUND_COLOR, SKY_COLOR, normal.z * 0.5 + 0.5);
-    float highlight = max(dot(normal, normalize(key + to_eye)), 0.0);
+    float diffuse = max(dot(normal, SUN), 0.0);
+    vec3 ambient = mix(GROUND_COLOR, SKY_COLOR, normal.z * 0.5 + 0.5) * sky_seen;
+    float highlight = max(dot(normal, normalize(SUN + to_eye)), 0.0);
     highlight *= highlight; // ^2
     highlight *= highlight; // ^4
     highlight *= highlight; // ^8
     highlight *= highlight; // ^16
     highlight *= highlight; // ^32
     float facing = 1.0 - max(dot(normal, to_eye), 0.0);
-    vec3 color = base * base * (ambient + diffuse * KEY_COLOR) + KEY_COLOR * (highlight * 0.35) +
-                 RIM_COLOR * (facing * facing * facing * 0.25);
-    out_color = sqrt(color / (1.0 + 0.15 * color));
+    vec3 color = base * base * (ambient + diffuse * SUN_COLOR) + SUN_COLOR * (highlight * 0.2) +
+                 RIM_COLOR * (facing * facing * facing * 0.25 * sky_seen);
+    out_color = sqrt(color / (1.0 + TONE_SHOULDER * color));
 }

@@ -1,7 +1,11 @@
 // The generated models, read through the demo's own importer: every file and
-// mesh the demo asks for is there and sound, at the sizes the scene needs.
+// mesh the demo asks for is there and sound, at the sizes the scene needs, and
+// the light baked into the room falls as light does.
+#include "bake/shading.h"
 #include "demo_content.h"
 #include "gltf/gltf_import.h"
+#include "models/catalogue.h"
+#include "models/room_measures.h"
 #include "shader_programs.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -153,6 +159,71 @@ TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
         for (const Vertex& vertex : arrays.vertices) {
             ASSERT_EQ(surface_kind_of(vertex.uv[0]), SurfaceKind::FACING) << mesh.name;
         }
+    }
+}
+
+// The light a baked floor vertex was lit with, found from the colour it shows
+// and the colour the room's model gave it before the bake (the corners of the
+// floor's tiles are where the bake found them). Their sum over red, green and
+// blue, by the vertex's place.
+std::map<std::tuple<float, float>, float> floor_light()
+{
+    std::map<std::tuple<float, float, float>, glm::vec3> albedo;
+    for (const MeshVertex& vertex : catalogue::bathroom().vertices) {
+        albedo[{vertex.position.x, vertex.position.y, vertex.position.z}] = glm::vec3(vertex.color);
+    }
+    std::map<std::tuple<float, float>, float> light;
+    for (const Vertex& vertex : read_named("assets/kylp.glb", "mesh").vertices) {
+        const auto found = albedo.find({vertex.position.x, vertex.position.y, vertex.position.z});
+        if (found == albedo.end() || vertex.position.z != catalogue::room::FLOOR_Z || vertex.normal.z < 0.99f ||
+            surface_kind_of(vertex.uv.x) != SurfaceKind::BAKED) {
+            continue;
+        }
+        // The tone curve undone: shown = sqrt(c / (1 + s c)), c = albedo^2 x light.
+        const glm::vec3 shown = vertex.color * vertex.color;
+        const glm::vec3 lit = shown / (1.0f - dusk_light::TONE_SHOULDER * shown);
+        const glm::vec3 received = lit / shading::linear(found->second);
+        light[{vertex.position.x, vertex.position.y}] = received.x + received.y + received.z;
+    }
+    return light;
+}
+
+// The mean light of the floor's tile corners within the box.
+float light_within(const std::map<std::tuple<float, float>, float>& light, glm::vec2 min, glm::vec2 max)
+{
+    float sum = 0.0f;
+    int count = 0;
+    for (const auto& [place, received] : light) {
+        const auto [x, y] = place;
+        if (x >= min.x && x <= max.x && y >= min.y && y <= max.y) {
+            sum += received;
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 0) << "no tile corner between " << min.x << "," << min.y << " and " << max.x << "," << max.y;
+    return count ? sum / static_cast<float>(count) : 0.0f;
+}
+
+TEST(GeneratedModels, TheFloorIsDarkerAtTheMachinesFootAndInTheRoomsCorners)
+{
+    using namespace catalogue::room;
+    const std::map<std::tuple<float, float>, float> light = floor_light();
+    ASSERT_GT(light.size(), 100u);
+    // The open floor: in front, clear of the side walls and of everything standing.
+    const float open = light_within(light, {-2.0f, FLOOR_FRONT}, {0.0f, -1.6f});
+    // The tile corners a few centimetres in front of the machine's foot, and under it.
+    const Extent body = extent_of(read_named("assets/pesukone.glb", "pesukone_runko"),
+                                  [](const glm::vec3& p) { return p.z < catalogue::room::FLOOR_Z + 0.15f; });
+    const float foot = light_within(light, {body.min.x, body.min.y - 0.05f}, {body.max.x, body.min.y});
+    const float under = light_within(light, {body.min.x + 0.1f, body.min.y + 0.1f}, {body.max.x - 0.1f, body.max.y - 0.1f});
+    EXPECT_LT(foot, 0.8f * open) << "at the machine's foot";
+    EXPECT_LT(under, 0.2f * open) << "under the machine";
+    // Where the back wall meets the side walls.
+    for (const float side : {-1.0f, 1.0f}) {
+        const glm::vec2 corner(side * ROOM_X, BACK_Y);
+        const float in_corner = light_within(light, glm::min(corner, corner - glm::vec2(side * 0.1f, 0.1f)),
+                                             glm::max(corner, corner - glm::vec2(side * 0.1f, 0.1f)));
+        EXPECT_LT(in_corner, 0.7f * open) << "the back corner at x = " << corner.x;
     }
 }
 

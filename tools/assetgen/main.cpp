@@ -1,7 +1,8 @@
 // pixora-assetgen: writes the demo's models, textures and music into a folder.
-//   pixora-assetgen <assets-folder> [models] [textures] [music]
+//   pixora-assetgen <assets-folder> [models] [textures] [music] [--bake-cache <folder>]
 // With no part named, every part is written. Output is the same bytes on every
-// run. A file in the folder that no run of the generator wrote (an author's
+// run. The models' light is baked, or taken from the cache folder where it was
+// baked from the same meshes by the same baker before (bake/bake_cache.h). A file in the folder that no run of the generator wrote (an author's
 // own model or texture) stops it before it writes anything (generated_files.h).
 #include "models/models.h"
 #include "music/music.h"
@@ -14,6 +15,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -33,6 +35,10 @@ int main(int argc, char** argv)
         ->transform(cli::caller_path());
     app.add_option("parts", part_names, "models, textures or music; every part when none is named")
         ->check(CLI::IsMember({"models", "textures", "music"}));
+    std::string bake_cache;
+    app.add_option("--bake-cache", bake_cache,
+                   "a folder to keep the models' baked light in, so the next run bakes only what changed")
+        ->transform(cli::caller_path());
     if (auto status = cli::parse(app, argc, argv)) {
         return *status;
     }
@@ -41,9 +47,10 @@ int main(int argc, char** argv)
     const auto wanted = [&](const char* part) { return parts.empty() || parts.contains(part); };
     std::vector<GeneratedFile> files;
     try {
-        using Make = std::vector<GeneratedFile> (*)();
+        const BakeCache cache(bake_cache);
+        using Make = std::function<std::vector<GeneratedFile>()>;
         const std::pair<const char*, Make> makers[] = {
-            {"models", model_files}, {"textures", texture_files}, {"music", music_files}};
+            {"models", [&] { return model_files(cache); }}, {"textures", texture_files}, {"music", music_files}};
         for (const auto& [part, make] : makers) {
             if (wanted(part)) {
                 std::vector<GeneratedFile> made = make();

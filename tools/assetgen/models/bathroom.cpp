@@ -121,13 +121,13 @@ Mesh bathroom()
                                {0.34f, 0.66f, rgb(0xdfe6ea), true},
                                {0.2f, 0.56f, rgb(0xdfe6ea), true},
                                {0.0f, 0.54f, rgb(0xdfe6ea)}},
-                              48),
+                              36),
                 at(sink));
     room.append(shapes::cylinder(0.03f, 0.7f, 0.95f, 16, rgb(0xd0d5da)), at(sink + glm::vec3(0.0f, 0.3f, 0.0f)));
-    room.append(shapes::rounded_box({-0.025f, -0.03f, -0.025f}, {0.025f, 0.26f, 0.025f}, 0.02f, rgb(0xd0d5da), 2),
+    room.append(shapes::rounded_box({-0.025f, -0.03f, -0.025f}, {0.025f, 0.26f, 0.025f}, 0.02f, rgb(0xd0d5da), 1),
                 at(sink + glm::vec3(0.0f, 0.05f, 0.93f)));
     room.append(shapes::rounded_box({sink.x - 0.5f, BACK_Y - 0.05f, 1.35f}, {sink.x + 0.5f, BACK_Y, 2.2f}, 0.03f,
-                                    rgb(0x9c6b3f), 2));
+                                    rgb(0x9c6b3f), 1));
     room.append(
         shapes::box({sink.x - 0.44f, BACK_Y - 0.06f, 1.41f}, {sink.x + 0.44f, BACK_Y - 0.05f, 2.14f}, rgb(0xaec6d4)));
     // The mirror's reflections as two pale diagonal strips.
@@ -158,17 +158,17 @@ Mesh bathroom()
                                {0.35f, -0.17f, rgb(0x8a6a3c)},
                                {0.29f, FLOOR_Z + 0.04f, rgb(0x8a6a3c)},
                                {0.0f, FLOOR_Z + 0.04f, rgb(0x8a6a3c)}},
-                              40),
+                              28),
                 at(basket));
     for (int band = 0; band < 5; ++band) {
         const float z = FLOOR_Z + 0.07f + 0.1f * static_cast<float>(band);
         const float r = 0.3f + 0.06f * (z - FLOOR_Z) / 0.55f + 0.008f;
-        room.append(shapes::torus(r, 0.012f, 40, 6, rgb(0x8a6a3c)), at(basket + glm::vec3(0.0f, 0.0f, z)));
+        room.append(shapes::torus(r, 0.012f, 24, 4, rgb(0x8a6a3c)), at(basket + glm::vec3(0.0f, 0.0f, z)));
     }
     const glm::vec4 clothes[4] = {rgb(0x3f7fd1), rgb(0xf0c53a), rgb(0xe45b8e), rgb(0x7cc16b)};
     for (int i = 0; i < 4; ++i) {
         const float angle = 1.7f * static_cast<float>(i);
-        Mesh cloth = shapes::sphere(0.17f, 8, 12, clothes[i], clothes[i]);
+        Mesh cloth = shapes::sphere(0.17f, 6, 9, clothes[i], clothes[i]);
         room.append(
             cloth,
             at(basket +

@@ -47,6 +47,9 @@ void Mesh::append(const Mesh& part, const glm::mat4& transform)
         moved.normal = glm::dot(normal, normal) > 0.0f ? glm::normalize(normal) : normal;
         vertices.push_back(moved);
     }
+    for (const Lamp& lamp : part.lamps) {
+        lamps.push_back({glm::vec3(transform * glm::vec4(lamp.position, 1.0f)), lamp.light, lamp.reach});
+    }
     // A mirroring transform turns the winding inside out; swap it back.
     const bool mirrored = glm::determinant(linear) < 0.0f;
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {

@@ -1,5 +1,6 @@
 // The generator's in-memory mesh: vertices with position, normal, texture
-// coordinate and sRGB colour, and a triangle list over them. Every model is
+// coordinate and sRGB colour, a triangle list over them, and the lamps it
+// carries. Every model is
 // built by appending transformed primitives (shapes.h) into one Mesh, which the
 // GLB writer then stores. Used on the generator's one thread.
 #pragma once
@@ -29,6 +30,15 @@ constexpr glm::vec4 rgb(std::uint32_t hex)
             static_cast<float>(hex & 0xffu) / 255.0f, 1.0f};
 }
 
+// A light a model carries (a bulb, a lamp's shade), which the light baker
+// lights what stands near it with: linear light as a white surface a metre
+// away facing it takes it, fading to nothing at `reach`.
+struct Lamp {
+    glm::vec3 position;
+    glm::vec3 light;
+    float reach;
+};
+
 struct Bounds {
     glm::vec3 min;
     glm::vec3 max;
@@ -38,6 +48,7 @@ class Mesh {
 public:
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Lamp> lamps;
 
     std::uint32_t add_vertex(const MeshVertex& vertex);
 
@@ -49,8 +60,8 @@ public:
     // Two triangles over the corners a, b, c, d in order around the quad.
     void add_quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
-    // Appends another mesh moved by an affine transform. Normals follow the
-    // inverse transpose, so non-uniform scales keep them perpendicular.
+    // Appends another mesh, and its lamps, moved by an affine transform. Normals
+    // follow the inverse transpose, so non-uniform scales keep them perpendicular.
     void append(const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f));
 
     // Marks every vertex as lying on a surface of this kind, which its u

@@ -1,5 +1,6 @@
 #include "models/models.h"
 
+#include "bake/baker.h"
 #include "demo_content.h"
 #include "models/catalogue.h"
 #include "models/glb_writer.h"
@@ -27,31 +28,70 @@ GeneratedFile single(const MeshSource& source, Mesh mesh)
     return {file_name(source.file), glb_bytes(meshes)};
 }
 
+// Faces the bake may add for shadows' edges and corners (bake/refinement.h).
+constexpr size_t ROOM_SHADOW_TRIANGLES = 3000;
+constexpr size_t MACHINE_SHADOW_TRIANGLES = 300;
+
+// What moves is lit live, each mesh with its own occlusion.
+void bake_each(std::vector<Mesh>& meshes)
+{
+    for (Mesh& mesh : meshes) {
+        bake_occlusion(mesh);
+    }
+}
+
 } // namespace
 
-std::vector<GeneratedFile> model_files()
+std::vector<GeneratedFile> model_files(const BakeCache& cache)
 {
     using namespace demo_content;
+    const auto occluded = [&](const MeshSource& source, Mesh mesh) {
+        std::vector<Mesh> meshes;
+        meshes.push_back(std::move(mesh));
+        return single(source, std::move(cache.baked(file_name(source.file), std::move(meshes), bake_each)[0]));
+    };
     std::vector<GeneratedFile> files;
-    files.push_back(single(TERRAIN, catalogue::forest_terrain()));
-    files.push_back(single(MUKI, catalogue::coffee_mug()));
-    files.push_back(single(AMIGA, catalogue::boing_ball()));
-    files.push_back(single(FLOPPY, catalogue::floppy_disk()));
-    files.push_back(single(PARTYKOODAUS, catalogue::laptop()));
-    files.push_back(single(TUOPPI, catalogue::beer_mug()));
-    files.push_back(single(TWISTER, catalogue::twister()));
-    files.push_back(single(UFO, catalogue::flying_saucer()));
-    Mesh room = catalogue::bathroom();
-    room.append(catalogue::surroundings());
-    files.push_back(single(KYLP, std::move(room)));
-    files.push_back(single(LAUTTA, catalogue::raft()));
-    files.push_back(single(ASSEMBLY, catalogue::party_hall()));
+    files.push_back(occluded(TERRAIN, catalogue::forest_terrain()));
+    files.push_back(occluded(MUKI, catalogue::coffee_mug()));
+    files.push_back(occluded(AMIGA, catalogue::boing_ball()));
+    files.push_back(occluded(FLOPPY, catalogue::floppy_disk()));
+    files.push_back(occluded(PARTYKOODAUS, catalogue::laptop()));
+    files.push_back(occluded(TUOPPI, catalogue::beer_mug()));
+    files.push_back(occluded(TWISTER, catalogue::twister()));
+    files.push_back(occluded(UFO, catalogue::flying_saucer()));
+    files.push_back(occluded(LAUTTA, catalogue::raft()));
+    files.push_back(occluded(ASSEMBLY, catalogue::party_hall()));
 
+    // The room and the machine's body stand still together, each in the other's
+    // light. The faces their shadows and corners may add are what a frame
+    // affords: the room's thousands more than the machine's, whose own
+    // detail is fine already.
+    std::vector<Mesh> standing(2);
+    standing[0] = catalogue::bathroom();
+    standing[0].append(catalogue::surroundings());
+    standing[1] = catalogue::washing_machine_body();
+    standing = cache.baked("standing", std::move(standing), [](std::vector<Mesh>& meshes) {
+        bake_standing({{&meshes[0], ROOM_SHADOW_TRIANGLES}, {&meshes[1], MACHINE_SHADOW_TRIANGLES}});
+    });
+    files.push_back(single(KYLP, std::move(standing[0])));
+
+    std::vector<Mesh> door;
+    door.push_back(catalogue::washing_machine_door());
+    door = cache.baked(file_name(PESUKONE_LUUKKU.file), std::move(door), bake_each);
     std::vector<NamedMesh> washing_machine;
-    washing_machine.push_back({PESUKONE_RUNKO.mesh, catalogue::washing_machine_body()});
-    washing_machine.push_back({PESUKONE_LUUKKU.mesh, catalogue::washing_machine_door()});
+    washing_machine.push_back({PESUKONE_RUNKO.mesh, std::move(standing[1])});
+    washing_machine.push_back({PESUKONE_LUUKKU.mesh, std::move(door[0])});
     files.push_back({file_name(PESUKONE_RUNKO.file), glb_bytes(washing_machine)});
 
-    files.push_back({file_name(GREETS_FILE), glb_bytes(catalogue::greetings())});
+    std::vector<NamedMesh> greetings = catalogue::greetings();
+    std::vector<Mesh> letters;
+    for (NamedMesh& greeting : greetings) {
+        letters.push_back(std::move(greeting.mesh));
+    }
+    letters = cache.baked(file_name(GREETS_FILE), std::move(letters), bake_each);
+    for (size_t i = 0; i < greetings.size(); ++i) {
+        greetings[i].mesh = std::move(letters[i]);
+    }
+    files.push_back({file_name(GREETS_FILE), glb_bytes(greetings)});
     return files;
 }

@@ -5,11 +5,12 @@
 // garden the object streams fly out over, with loungers, umbrellas, floats
 // and strings of party lights; then lawns, trees and three ranges of hills
 // under a dusk sky with its afterglow behind the house, a moon and stars.
-// Near things are lit by the shaders like the room; what is large, flat or
-// far (the sky, the far land, the hills, the lamps) is UNLIT, its light put
-// into its colours here, since every pixel of it would cost the CPU
+// Near things are lit like the room, by the light baker, which the lamps
+// here light too; what is large, flat or far (the sky, the far land, the
+// hills, the lamps) is UNLIT, its light put into its colours here, since every pixel of it would cost the CPU
 // rasteriser a lit fragment for little to see. Parts are appended near to
 // far, so the depth test spares the far ones where the near ones cover them.
+#include "bake/shading.h"
 #include "models/catalogue.h"
 #include "models/noise.h"
 #include "models/room_measures.h"
@@ -47,6 +48,7 @@ constexpr float LAWN = 44.0f;  // the lit lawn reaches this far from the origin 
 constexpr float SKY = 420.0f;  // the sky's radius, well inside the far plane
 constexpr float LAND = 400.0f; // the far land reaches to this radius, under the sky's horizon
 constexpr std::uint32_t SEED = 4711u;
+constexpr glm::vec4 LAWN_GRASS = rgb(0x4f8f3f);
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t)
 {
@@ -109,6 +111,12 @@ Mesh disc(glm::vec3 centre, float radius, glm::vec4 middle, glm::vec4 rim)
     return mesh;
 }
 
+// The light a lamp of this sRGB colour gives, linear, at this strength.
+glm::vec3 linear_light(glm::vec4 color, float strength)
+{
+    return glm::vec3(color) * glm::vec3(color) * strength;
+}
+
 // A small glowing lamp: an octahedron, which at its size reads as round.
 Mesh lamp_bulb(float radius, glm::vec4 color)
 {
@@ -127,6 +135,7 @@ Mesh lamp_bulb(float radius, glm::vec4 color)
         }
     }
     bulb.mark(SurfaceKind::UNLIT);
+    bulb.lamps.push_back({glm::vec3(0.0f), linear_light(color, 0.9f), 3.0f});
     return bulb;
 }
 
@@ -191,7 +200,7 @@ Mesh kitchen()
         room.append(shapes::box({x - 0.03f, BACK_Y - 0.61f, -0.12f}, {x + 0.03f, BACK_Y - 0.6f, 0.0f}, rgb(0xd9dde0)));
     }
     room.append(shapes::rounded_box({x0 + 0.1f, BACK_Y - 0.75f, FLOOR_Z}, {x0 + 0.9f, BACK_Y - 0.02f, 1.3f}, 0.06f,
-                                    rgb(0xe4eef2), 2));
+                                    rgb(0xe4eef2), 1));
     // The table with the cake and its candles.
     const glm::vec3 table(-6.0f, -0.4f, 0.0f);
     room.append(shapes::rounded_box(table + glm::vec3(-0.9f, -0.5f, -0.02f), table + glm::vec3(0.9f, 0.5f, 0.03f),
@@ -211,6 +220,7 @@ Mesh kitchen()
         room.append(shapes::cylinder(0.012f, 0.34f, 0.44f, 6, rgb(0x7ec8ff)), at(candle));
         Mesh flame = shapes::cone(0.018f, 0.0f, 0.44f, 0.5f, 6, rgb(0xffd35a));
         flame.mark(SurfaceKind::UNLIT);
+        flame.lamps.push_back({{0.0f, 0.0f, 0.47f}, linear_light(rgb(0xffb347), 0.12f), 1.2f});
         room.append(flame, at(candle));
     }
     for (const float sx : {-0.55f, 0.55f}) {
@@ -247,12 +257,12 @@ Mesh party_room()
     }
     // The sofa against the back wall.
     room.append(
-        shapes::rounded_box({4.6f, BACK_Y - 0.9f, FLOOR_Z}, {7.6f, BACK_Y - 0.05f, -0.3f}, 0.08f, rgb(0xc2453d), 2));
+        shapes::rounded_box({4.6f, BACK_Y - 0.9f, FLOOR_Z}, {7.6f, BACK_Y - 0.05f, -0.3f}, 0.08f, rgb(0xc2453d), 1));
     room.append(
-        shapes::rounded_box({4.6f, BACK_Y - 0.35f, -0.3f}, {7.6f, BACK_Y - 0.05f, 0.25f}, 0.1f, rgb(0xb03a33), 2));
+        shapes::rounded_box({4.6f, BACK_Y - 0.35f, -0.3f}, {7.6f, BACK_Y - 0.05f, 0.25f}, 0.1f, rgb(0xb03a33), 1));
     for (const float x : {4.5f, 7.7f}) {
         room.append(shapes::rounded_box({x - 0.15f, BACK_Y - 0.9f, FLOOR_Z}, {x + 0.15f, BACK_Y - 0.05f, -0.05f}, 0.07f,
-                                        rgb(0xa53630), 2));
+                                        rgb(0xa53630), 1));
     }
     // Speakers either side, their cones towards the room.
     for (const float x : {3.8f, 8.3f}) {
@@ -267,6 +277,7 @@ Mesh party_room()
     room.append(shapes::cylinder(0.025f, FLOOR_Z, 1.3f, 8, rgb(0x30333a)), at({8.3f, -1.6f, 0.0f}));
     Mesh shade = shapes::cone(0.32f, 0.18f, 1.1f, 1.5f, 20, rgb(0xffe3a3));
     shade.mark(SurfaceKind::UNLIT);
+    shade.lamps.push_back({{0.0f, 0.0f, 1.25f}, linear_light(rgb(0xffd9a0), 2.6f), 5.0f});
     room.append(shade, at({8.3f, -1.6f, 0.0f}));
     // The disco ball on its cord.
     const glm::vec3 ball(6.0f, -0.2f, 1.75f);
@@ -433,7 +444,7 @@ Mesh pool_garden()
                                                                     {{2.9f, -11.0f, WATER_Z}, rgb(0xffd23f)},
                                                                     {{-1.2f, -14.6f, WATER_Z}, rgb(0x7ee06a)}}};
     for (const auto& [where, color] : floats) {
-        mesh.append(shapes::torus(0.42f, 0.16f, 20, 8, color), at(where));
+        mesh.append(shapes::torus(0.42f, 0.16f, 16, 6, color), at(where));
     }
     // Loungers and parasols along the pool's sides, lights on poles beyond them.
     for (const float side : {-1.0f, 1.0f}) {
@@ -480,7 +491,7 @@ Mesh pool_garden()
 Mesh lawn()
 {
     Mesh mesh;
-    const glm::vec4 grass = rgb(0x4f8f3f);
+    const glm::vec4 grass = LAWN_GRASS;
     const float z = GARDEN_Z - 0.01f;
     mesh.append(ground({-LAWN, -LAWN}, {LAWN, PAVING_FAR}, z, grass));
     mesh.append(ground({-LAWN, TERRACE_BACK}, {LAWN, LAWN}, z, grass));
@@ -498,7 +509,11 @@ Mesh far_land()
     Mesh mesh;
     constexpr int SEGMENTS = 48;
     const std::array<float, 3> radii = {0.0f, 140.0f, LAND};
-    const std::array<glm::vec4, 3> colors = {rgb(0x4a8240), rgb(0x3d6a4a), rgb(0x6d5f86)};
+    // At the lawn's edge the land shows what the open lawn shows in the dusk's light, so no seam runs between them.
+    const glm::vec3 open_lawn =
+        shading::shown(glm::vec3(LAWN_GRASS), shading::open_sky({0.0f, 0.0f, 1.0f}) +
+                                                  dusk_light::SUN_LIGHT * shading::sun_direction().z);
+    const std::array<glm::vec4, 3> colors = {glm::vec4(open_lawn, 1.0f), rgb(0x3d6a4a), rgb(0x6d5f86)};
     const float z = GARDEN_Z - 0.03f;
     const auto point = [&](int ring, int segment) {
         const float a = 2.0f * PI * static_cast<float>(segment) / SEGMENTS;
@@ -565,7 +580,7 @@ Mesh hills()
     return mesh;
 }
 
-// The dusk sky as a dome of bands, warmest low behind the house (+y), with
+// The dusk sky as a dome of bands, warmest low under the sun behind the house, with
 // the moon and the first stars.
 Mesh sky()
 {
@@ -586,12 +601,13 @@ Mesh sky()
                                         {55.0f, rgb(0x3e4e92), rgb(0x52589e)},
                                         {90.0f, rgb(0x26356f), rgb(0x26356f)}}};
     constexpr int SEGMENTS = 36;
+    const float sun_azimuth = std::atan2(dusk_light::SUN_DIRECTION.y, dusk_light::SUN_DIRECTION.x);
     const auto point = [&](size_t band, int segment) {
         const float e = bands[band].elevation * PI / 180.0f;
         const float a = 2.0f * PI * static_cast<float>(segment) / SEGMENTS;
         const glm::vec3 direction(std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e));
-        // The glow is strongest towards +y and fades out over half the sky.
-        const float towards = std::max(0.0f, std::sin(a));
+        // The glow is strongest under the sun, low behind the house, and fades out over half the sky.
+        const float towards = std::max(0.0f, std::cos(a - sun_azimuth));
         const MeshVertex vertex{direction * SKY,
                                 -direction,
                                 {0.0f, 0.0f},
