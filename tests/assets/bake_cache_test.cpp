@@ -61,24 +61,26 @@ TEST(BakeCache, BakesAgainOnlyWhenWhatItBakesFromChanges)
     ScratchDir scratch;
     const BakeCache cache(fs::current_path() / "cache");
     CountingBake counting;
-    const std::vector<Mesh> first = cache.baked("model", {triangle(0.0f)}, counting.bake());
+    const std::vector<Mesh> first = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, 1);
     EXPECT_FLOAT_EQ(first[0].vertices[0].color.r, 0.25f);
 
-    const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, counting.bake());
+    const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, 1) << "the same meshes come from the cache";
     EXPECT_TRUE(same(again, first));
 
-    cache.baked("model", {triangle(0.01f)}, counting.bake());
+    cache.baked("model", {triangle(0.01f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, 2) << "a moved vertex is baked again";
-    cache.baked("model", {triangle(0.01f), triangle(0.0f)}, counting.bake());
+    cache.baked("model", {triangle(0.01f), triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, 3) << "another mesh is baked again";
+    cache.baked("model", {triangle(0.01f), triangle(0.0f)}, "otherwise", counting.bake());
+    EXPECT_EQ(counting.runs, 4) << "the same meshes baked another way are baked again";
 
     // Without a folder nothing is kept.
     const BakeCache none{fs::path()};
-    none.baked("model", {triangle(0.0f)}, counting.bake());
-    none.baked("model", {triangle(0.0f)}, counting.bake());
-    EXPECT_EQ(counting.runs, 5);
+    none.baked("model", {triangle(0.0f)}, "how", counting.bake());
+    none.baked("model", {triangle(0.0f)}, "how", counting.bake());
+    EXPECT_EQ(counting.runs, 6);
 }
 
 TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
@@ -87,7 +89,7 @@ TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
     const fs::path folder = fs::current_path() / "cache";
     const BakeCache cache(folder);
     CountingBake counting;
-    const std::vector<Mesh> baked = cache.baked("model", {triangle(0.0f)}, counting.bake());
+    const std::vector<Mesh> baked = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     std::ifstream in(folder / "model.bake", std::ios::binary);
     const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(whole.size(), 50u);
@@ -96,7 +98,7 @@ TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
         std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc).write(whole.data(),
                                                                                      static_cast<std::streamsize>(length));
         const int runs = counting.runs;
-        const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, counting.bake());
+        const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
         ASSERT_EQ(counting.runs, runs + 1) << "a file cut at " << length << " bytes was trusted";
         ASSERT_TRUE(same(again, baked));
     }
@@ -107,7 +109,7 @@ TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
     std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc).write(broken.data(),
                                                                                  static_cast<std::streamsize>(broken.size()));
     const int runs = counting.runs;
-    cache.baked("model", {triangle(0.0f)}, counting.bake());
+    cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, runs + 1);
 }
 

@@ -70,9 +70,10 @@ private:
 
 BakeCache::BakeCache(std::filesystem::path folder) : folder_(std::move(folder)) { }
 
-std::uint64_t BakeCache::fingerprint(const std::vector<Mesh>& meshes)
+std::uint64_t BakeCache::fingerprint(const std::vector<Mesh>& meshes, const std::string& recipe)
 {
     std::uint64_t hash = fnv1a_64(BAKER_FINGERPRINT);
+    hash = fnv1a_64(recipe + '\n', hash);
     for (const Mesh& mesh : meshes) {
         std::string counts;
         put(counts, static_cast<std::uint64_t>(mesh.vertices.size()));
@@ -86,9 +87,10 @@ std::uint64_t BakeCache::fingerprint(const std::vector<Mesh>& meshes)
     return hash;
 }
 
-std::vector<Mesh> BakeCache::baked(const std::string& name, std::vector<Mesh> meshes, const Bake& bake) const
+std::vector<Mesh> BakeCache::baked(const std::string& name, std::vector<Mesh> meshes, const std::string& recipe,
+                                   const Bake& bake) const
 {
-    const std::uint64_t key = fingerprint(meshes);
+    const std::uint64_t key = fingerprint(meshes, recipe);
     if (auto kept = find(name, key)) {
         return std::move(*kept);
     }

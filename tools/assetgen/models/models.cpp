@@ -29,10 +29,11 @@ GeneratedFile single(const MeshSource& source, Mesh mesh)
 }
 
 // Faces the bake may add for shadows' edges and corners (bake/refinement.h).
-constexpr size_t ROOM_SHADOW_TRIANGLES = 3000;
-constexpr size_t MACHINE_SHADOW_TRIANGLES = 300;
+constexpr size_t ROOM_SHADOW_TRIANGLES = 1600;
+constexpr size_t MACHINE_SHADOW_TRIANGLES = 150;
 
-// What moves is lit live, each mesh with its own occlusion.
+// What moves is lit live, each mesh with its own occlusion, which is all its bake is.
+constexpr const char* OCCLUSION = "occlusion";
 void bake_each(std::vector<Mesh>& meshes)
 {
     for (Mesh& mesh : meshes) {
@@ -48,7 +49,7 @@ std::vector<GeneratedFile> model_files(const BakeCache& cache)
     const auto occluded = [&](const MeshSource& source, Mesh mesh) {
         std::vector<Mesh> meshes;
         meshes.push_back(std::move(mesh));
-        return single(source, std::move(cache.baked(file_name(source.file), std::move(meshes), bake_each)[0]));
+        return single(source, std::move(cache.baked(file_name(source.file), std::move(meshes), OCCLUSION, bake_each)[0]));
     };
     std::vector<GeneratedFile> files;
     files.push_back(occluded(TERRAIN, catalogue::forest_terrain()));
@@ -70,14 +71,16 @@ std::vector<GeneratedFile> model_files(const BakeCache& cache)
     standing[0] = catalogue::bathroom();
     standing[0].append(catalogue::surroundings());
     standing[1] = catalogue::washing_machine_body();
-    standing = cache.baked("standing", std::move(standing), [](std::vector<Mesh>& meshes) {
+    const std::string budgets =
+        "standing " + std::to_string(ROOM_SHADOW_TRIANGLES) + " " + std::to_string(MACHINE_SHADOW_TRIANGLES);
+    standing = cache.baked("standing", std::move(standing), budgets, [](std::vector<Mesh>& meshes) {
         bake_standing({{&meshes[0], ROOM_SHADOW_TRIANGLES}, {&meshes[1], MACHINE_SHADOW_TRIANGLES}});
     });
     files.push_back(single(KYLP, std::move(standing[0])));
 
     std::vector<Mesh> door;
     door.push_back(catalogue::washing_machine_door());
-    door = cache.baked(file_name(PESUKONE_LUUKKU.file), std::move(door), bake_each);
+    door = cache.baked(file_name(PESUKONE_LUUKKU.file), std::move(door), OCCLUSION, bake_each);
     std::vector<NamedMesh> washing_machine;
     washing_machine.push_back({PESUKONE_RUNKO.mesh, std::move(standing[1])});
     washing_machine.push_back({PESUKONE_LUUKKU.mesh, std::move(door[0])});
@@ -88,7 +91,7 @@ std::vector<GeneratedFile> model_files(const BakeCache& cache)
     for (NamedMesh& greeting : greetings) {
         letters.push_back(std::move(greeting.mesh));
     }
-    letters = cache.baked(file_name(GREETS_FILE), std::move(letters), bake_each);
+    letters = cache.baked(file_name(GREETS_FILE), std::move(letters), OCCLUSION, bake_each);
     for (size_t i = 0; i < greetings.size(); ++i) {
         greetings[i].mesh = std::move(letters[i]);
     }
