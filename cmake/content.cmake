@@ -2,7 +2,8 @@
 # code reads, into the build's generated/ folder: pixora_shader_programs gives
 # the engine its shader_programs.h, pixora_content the demo its demo_content.h. Sets, for the rest of the build,
 # PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_SURFACE_KIND_DEFINES (the
-# surface kinds, the occlusion code and the light for the shader compiler), PIXORA_ASSET_FILES (every file the
+# surface kinds, the occlusion code, the light and the back wall's shadow for
+# the shader compiler), PIXORA_ASSET_FILES (every file the
 # asset generator writes) and PIXORA_TRACK_FILES (every track file).
 include("${PROJECT_SOURCE_DIR}/src/content.cmake")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/content.cmake")
@@ -35,6 +36,8 @@ list(GET PIXORA_FACING_TAKEN_IN 1 PIXORA_FACING_WHOLE)
 list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DFACING_GONE=${PIXORA_FACING_GONE}" "-DFACING_WHOLE=${PIXORA_FACING_WHOLE}")
 list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DOCCLUSION_STEP=${PIXORA_OCCLUSION_STEP}.0"
   "-DOCCLUSION_LEVELS=${PIXORA_OCCLUSION_LEVELS}.0" "-DTONE_SHOULDER=${PIXORA_TONE_SHOULDER}")
+list(APPEND PIXORA_SURFACE_KIND_DEFINES "-DBACK_WALL_Y=${PIXORA_BACK_WALL_Y}" "-DWALL_THICKNESS=${PIXORA_WALL_THICKNESS}"
+  "-DWALL_TOP=${PIXORA_WALL_TOP}")
 # The light's vectors as "x,y,z" for the shaders (no spaces or brackets: the
 # author's build hands these flags to the compiler through a shell) and as
 # "x, y, z" for the header.

@@ -78,6 +78,14 @@ set(PIXORA_MESHES
   PESUKONE_LUUKKU pesukone.glb pesukone_luukku
   ASSEMBLY assembly.glb mesh)
 
+# The bathroom's back wall, which the house's other rooms line up with: the
+# y of its inner face, its thickness, and the height of its top (and every
+# wall's). The low sun behind the house casts the wall's shadow over the
+# floors and the garden in front of it, where the moving things fly.
+set(PIXORA_BACK_WALL_Y 2.0)
+set(PIXORA_WALL_THICKNESS 0.1)
+set(PIXORA_WALL_TOP 2.5)
+
 # The washing machine's door turns about z at this point of the body; its
 # ring is centred this far along the door's own x axis.
 set(PIXORA_DOOR_HINGE -0.754321 -1.00062 0.079927)

@@ -1,10 +1,10 @@
 #version 450
 // Places each vertex with its object's model-view-projection matrix, found by
 // the slot pushed for the draw, and lights what moves here, once a vertex: the
-// low dusk sun, the sky and the ground as much as the object's own occlusion
-// lets through, a soft specular and a rim, so flat-coloured models read as
-// solid shapes. What stands still was lit when its model was made, shadows
-// and lamps included, and shows its colour. Lighting by the vertex leaves the
+// low dusk sun (outside the house's shadow), the sky and the ground as much as
+// the object's own occlusion lets through, a soft specular and a rim, so
+// flat-coloured models read as solid shapes. What stands still was lit when
+// its model was made, shadows and lamps included, and shows its colour. Lighting by the vertex leaves the
 // fragment stage one texture read and a multiply, which is what a CPU
 // rasteriser can afford for every pixel of a world that fills the screen.
 // Lighting is in linear space, with gamma 2 (a square, and a square root at
@@ -43,6 +43,12 @@ const vec3 SUN_COLOR = vec3(SUN_LIGHT);
 const vec3 SKY_COLOR = vec3(SKY_LIGHT);
 const vec3 GROUND_COLOR = vec3(GROUND_LIGHT);
 const vec3 RIM_COLOR = vec3(0.55, 0.6, 0.9);
+// The house's shadow, cast by its back wall's top edge (along x) towards the
+// low sun: what lies below the plane through that edge and along the sun is
+// in it, as the baked ground there is, so nothing in front of the house is
+// sunlit where its floor and garden are not.
+const vec3 SHADE_EDGE = vec3(0.0, BACK_WALL_Y + WALL_THICKNESS, WALL_TOP);
+const vec3 ABOVE_SHADE = normalize(cross(vec3(1.0, 0.0, 0.0), SUN));
 
 void main()
 {
@@ -94,7 +100,8 @@ void main()
     if (dot(normal, to_eye) < 0.0) {
         normal = -normal;
     }
-    float diffuse = max(dot(normal, SUN), 0.0);
+    float in_sun = smoothstep(-0.3, 0.3, dot(world_position - SHADE_EDGE, ABOVE_SHADE));
+    float diffuse = max(dot(normal, SUN), 0.0) * in_sun;
     vec3 ambient = mix(GROUND_COLOR, SKY_COLOR, normal.z * 0.5 + 0.5) * sky_seen;
     float highlight = max(dot(normal, normalize(SUN + to_eye)), 0.0);
     highlight *= highlight; // ^2
@@ -103,7 +110,7 @@ void main()
     highlight *= highlight; // ^16
     highlight *= highlight; // ^32
     float facing = 1.0 - max(dot(normal, to_eye), 0.0);
-    vec3 color = base * base * (ambient + diffuse * SUN_COLOR) + SUN_COLOR * (highlight * 0.2) +
+    vec3 color = base * base * (ambient + diffuse * SUN_COLOR) + SUN_COLOR * (highlight * 0.2 * in_sun) +
                  RIM_COLOR * (facing * facing * facing * 0.25 * sky_seen);
     out_color = sqrt(color / (1.0 + TONE_SHOULDER * color));
 }
