@@ -68,19 +68,25 @@ TEST(BakeCache, BakesAgainOnlyWhenWhatItBakesFromChanges)
     const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, 1) << "the same meshes come from the cache";
     EXPECT_TRUE(same(again, first));
+    // A mesh without lamps, kept and read back.
+    Mesh bare = triangle(0.5f);
+    bare.lamps.clear();
+    const std::vector<Mesh> bare_baked = cache.baked("bare", {bare}, "how", counting.bake());
+    EXPECT_TRUE(same(cache.baked("bare", {bare}, "how", counting.bake()), bare_baked));
+    EXPECT_EQ(counting.runs, 2);
 
     cache.baked("model", {triangle(0.01f)}, "how", counting.bake());
-    EXPECT_EQ(counting.runs, 2) << "a moved vertex is baked again";
+    EXPECT_EQ(counting.runs, 3) << "a moved vertex is baked again";
     cache.baked("model", {triangle(0.01f), triangle(0.0f)}, "how", counting.bake());
-    EXPECT_EQ(counting.runs, 3) << "another mesh is baked again";
+    EXPECT_EQ(counting.runs, 4) << "another mesh is baked again";
     cache.baked("model", {triangle(0.01f), triangle(0.0f)}, "otherwise", counting.bake());
-    EXPECT_EQ(counting.runs, 4) << "the same meshes baked another way are baked again";
+    EXPECT_EQ(counting.runs, 5) << "the same meshes baked another way are baked again";
 
     // Without a folder nothing is kept.
     const BakeCache none{fs::path()};
     none.baked("model", {triangle(0.0f)}, "how", counting.bake());
     none.baked("model", {triangle(0.0f)}, "how", counting.bake());
-    EXPECT_EQ(counting.runs, 6);
+    EXPECT_EQ(counting.runs, 7);
 }
 
 TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)

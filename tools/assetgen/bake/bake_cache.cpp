@@ -56,7 +56,9 @@ public:
             return false;
         }
         items.resize(count);
-        std::memcpy(items.data(), bytes_.data(), count * sizeof(T));
+        if (count > 0) {
+            std::memcpy(items.data(), bytes_.data(), count * sizeof(T));
+        }
         bytes_.remove_prefix(count * sizeof(T));
         return true;
     }
