@@ -53,7 +53,8 @@ const vec3 ABOVE_SHADE = normalize(cross(vec3(1.0, 0.0, 0.0), SUN));
 void main()
 {
     uint slot = draw.x;
-    int kind = int(floor(in_uv.x / SURFACE_KIND_STEP + 0.5));
+    // Multiplied by the steps' reciprocals, which fold to constants: a division costs a CPU rasteriser more.
+    int kind = int(floor(in_uv.x * (1.0 / SURFACE_KIND_STEP) + 0.5));
     out_kind = kind;
     vec2 uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
     vec3 base = clamp(in_color, 0.0, 1.0);
@@ -65,9 +66,9 @@ void main()
         return;
     }
     // How much of the sky the vertex's own object hides from it, in the whole part of v.
-    float occlusion = floor(uv.y / OCCLUSION_STEP + 0.5);
+    float occlusion = floor(uv.y * (1.0 / OCCLUSION_STEP) + 0.5);
     uv.y -= occlusion * OCCLUSION_STEP;
-    float sky_seen = 1.0 - occlusion / (OCCLUSION_LEVELS - 1.0);
+    float sky_seen = 1.0 - occlusion * (1.0 / (OCCLUSION_LEVELS - 1.0));
     out_uv = uv;
 
     mat4 model = matrix_model[slot];
