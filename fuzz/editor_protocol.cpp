@@ -3,7 +3,7 @@
 // pieces whose size the first byte picks, both ways must agree, and every
 // track name that comes out must be one the editor can hold; each message the
 // wire decodes whole must encode back to the same bytes.
-#include "../tools/tracker/demo_decoder.h"
+#include "demo_decoder.h"
 #include "sync/tracker_wire.h"
 
 #include <algorithm>

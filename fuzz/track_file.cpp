@@ -1,7 +1,7 @@
 // Fuzzes the track-file reader: the input is the whole file, served from
-// memory through the device's file functions. A file that loads must leave
+// memory through the reader's file functions. A file that loads must leave
 // keys in strictly increasing rows, and every lookup over them must stay defined.
-#include "sync/device.h"
+#include "sync/track_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,18 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     input = data;
     input_size = size;
-    SyncDevice* device = create_sync_device("fuzz");
-    if (!device) {
+    TrackFileFunctions files = stdio_track_files;
+    files.open = open_input;
+    SyncTrack* track = create_sync_track("track");
+    if (!track) {
         return 0;
     }
-    device->file_functions.open = open_input;
-    const int32_t index = add_track(device, "track");
-    if (index < 0) {
-        destroy_sync_device(device);
-        return 0;
-    }
-    SyncTrack* track = device->tracks[index];
-    if (load_track_file(device, track) == 0) {
+    if (read_track_file(&files, "fuzz_track.track", track, nullptr, 0) == 0) {
         for (int32_t i = 1; i < track->key_count; ++i) {
             if (track->keys[i].row <= track->keys[i - 1].row) {
                 std::abort(); // the reader promised sorted keys
@@ -48,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         value_at(track, -1e12);
         value_at(track, 1e12);
     }
-    destroy_sync_device(device);
+    destroy_sync_track(track);
     return 0;
 }

@@ -49,6 +49,8 @@ set(PIXORA_ROWS_PER_SECOND 4)
 # The music's metre on the row timeline: 120 BPM at 4 rows a second.
 set(PIXORA_ROWS_PER_BEAT 2)
 set(PIXORA_BEATS_PER_BAR 4)
+# The choreography the track files are written from, relative to the root.
+set(PIXORA_CHOREOGRAPHY tools/trackgen/choreography.txt)
 # Where the tracker editor listens for the demo.
 set(PIXORA_TRACKER_HOST localhost)
 set(PIXORA_TRACKER_PORT 1338)
@@ -62,7 +64,8 @@ set(PIXORA_TEXTURE_FILE yllatys.png)
 # One mesh a greeting, named by its text; every greeting's letters are this tall.
 set(PIXORA_GREETS_FILE greets.glb)
 set(PIXORA_GREETING_LETTER_HEIGHT 0.3)
-# The meshes the scene draws: the code's name, the GLB file, the mesh's name in it.
+# The meshes the scene loads: the code's name, the GLB file, the mesh's name
+# in it. It draws all but TERRAIN and MUKI, which it loads and never draws.
 set(PIXORA_MESHES
   TERRAIN forestpaths.glb terrain
   MUKI lomppa-muki.glb töt

@@ -1,10 +1,13 @@
 #include "transform_manager.h"
 
-#include "gfx/spirv.h"
+#include "gfx/shader_maker.h"
 #include "read_file.h"
 #include "shader_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <stdexcept>
+#include <string>
 
 glm::mat4 model_matrix(const Transform& t)
 {
@@ -39,31 +42,12 @@ void TransformManager::init()
 SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* path, Uint32 readonly_buffers,
                                                                   const char* what)
 {
-    const std::vector<char> code = read_file(path);
-    SDL_GPUComputePipelineCreateInfo info{};
-    info.code_size = code.size();
-    info.code = reinterpret_cast<const Uint8*>(code.data());
-    info.entrypoint = "main";
-    info.format = SDL_GPU_SHADERFORMAT_SPIRV;
-    info.num_samplers = 0;
-    info.num_readonly_storage_textures = 0;
-    info.num_readonly_storage_buffers = readonly_buffers;
-    info.num_readwrite_storage_textures = 0;
-    info.num_readwrite_storage_buffers = 1;
-    info.num_uniform_buffers = 0;
-    info.threadcount_x = 1;
-    info.threadcount_y = 1;
-    info.threadcount_z = 1;
-    info.props = 0;
-    SDL_GPUComputePipeline* pipeline = nullptr;
-    if (is_spirv(code)) {
-        pipeline = SDL_CreateGPUComputePipeline(gfx.device, &info);
-    } else {
-        SDL_SetError("%s is not a SPIR-V program", path);
-    }
+    ComputeBindings bindings;
+    bindings.readonly_storage_buffers = readonly_buffers;
+    bindings.readwrite_storage_buffers = 1;
+    SDL_GPUComputePipeline* pipeline = make_compute_pipeline(gfx.device, read_file(path), bindings, path);
     if (!pipeline) {
-        SDL_Log("Compute pipeline creation failed! Error:\n\t%s", SDL_GetError());
-        fatal_creation_failure(what);
+        throw std::runtime_error(std::string("Failed to create ") + what + ": " + SDL_GetError());
     }
     return pipeline;
 }

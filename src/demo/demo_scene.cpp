@@ -7,6 +7,9 @@
 #include "engine/scene_pass.h"
 #include "gltf/gltf_import.h"
 
+#include <stdexcept>
+#include <string>
+
 std::vector<SceneObject> objects_phase20;
 std::vector<SceneObject> objects_phase40;
 
@@ -77,19 +80,12 @@ bool DemoScene::setup()
     mesh_pesukone_luukku = load(PESUKONE_LUUKKU, resman);
     gltf_import::load_meshes(greets_meshes, GREETS_FILE, resman);
     if (greets_meshes.size() > MAX_GREETS) {
-        PIXORA_FATAL("%s holds %zu greetings; the phase-20 stream has room for at most %zu", GREETS_FILE,
-                     greets_meshes.size(), MAX_GREETS);
+        throw std::runtime_error(std::string(GREETS_FILE) + " holds " + std::to_string(greets_meshes.size()) +
+                                 " greetings; the phase-20 stream has room for at most " +
+                                 std::to_string(MAX_GREETS));
     }
 
-    slot_a = transforms.alloc();
-    slot_kylp = transforms.alloc();
-    slot_c = transforms.alloc();
-    transforms.get(slot_c).position = glm::vec3(3.0f, -3.0f, 115.0f);
-    for (uint32_t& slot : grid_slots) {
-        slot = transforms.alloc();
-    }
-    slot_body = transforms.alloc();
-    slot_door = transforms.alloc();
+    place_slots();
 
     meshes_phase20 = {mesh_tuoppi, mesh_floppy, mesh_partykoodaus, load(ASSEMBLY, resman)};
     meshes_phase40 = {mesh_ufo, load(ASSEMBLY, resman), mesh_amiga, mesh_twister, mesh_lautta};
@@ -104,6 +100,19 @@ bool DemoScene::setup()
     SDL_EndGPUCopyPass(copy_pass);
     SDL_SubmitGPUCommandBuffer(command_buffer);
     return true;
+}
+
+void DemoScene::place_slots()
+{
+    slot_a = transforms.alloc();
+    slot_kylp = transforms.alloc();
+    slot_c = transforms.alloc();
+    transforms.get(slot_c).position = glm::vec3(3.0f, -3.0f, 115.0f);
+    for (uint32_t& slot : grid_slots) {
+        slot = transforms.alloc();
+    }
+    slot_body = transforms.alloc();
+    slot_door = transforms.alloc();
 }
 
 void DemoScene::start_music()

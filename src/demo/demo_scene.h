@@ -40,6 +40,11 @@ public:
               Input& input);
 
     bool setup();
+    // Takes the scene's own transform slots, in the one order the tracker's
+    // slot numbers and the draws rely on: the unused first, the bathroom's,
+    // the third, the grid's, the body's and the door's. setup() calls it
+    // before it builds the phase objects; it needs no GPU.
+    void place_slots();
     void start_music();
     void update(double time, double dt, FrameContext& frame);
     void render(double time, double dt, FrameContext& frame);

@@ -1,6 +1,6 @@
 #include "gfx.h"
 
-#include "gfx/spirv.h"
+#include "gfx/shader_maker.h"
 #include "read_file.h"
 #include "shader_programs.h"
 #include "vertex.h"
@@ -35,50 +35,24 @@ void Gfx::init_gpu()
     depth_texture = create_depth_texture(device, static_cast<Uint32>(width), static_cast<Uint32>(height));
 }
 
-namespace {
-
-// The shader from the program's bytes; null (with SDL's error saying why) for bytes that are no SPIR-V.
-SDL_GPUShader* create_shader(SDL_GPUDevice* device, const SDL_GPUShaderCreateInfo& info, const char* path)
-{
-    if (!is_spirv({reinterpret_cast<const char*>(info.code), info.code_size})) {
-        SDL_SetError("%s is not a SPIR-V program", path);
-        return nullptr;
-    }
-    return SDL_CreateGPUShader(device, &info);
-}
-
-} // namespace
-
 SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
 {
     const std::vector<char> vert_code = read_file(shader_programs::BASIC_VERT);
     const std::vector<char> frag_code = read_file(shader_programs::BASIC_FRAG);
+    return create_basic_pipeline(vert_code, frag_code);
+}
 
-    SDL_GPUShaderCreateInfo vert_info{};
-    vert_info.code_size = vert_code.size();
-    vert_info.code = reinterpret_cast<const Uint8*>(vert_code.data());
-    vert_info.entrypoint = "main";
-    vert_info.format = SDL_GPU_SHADERFORMAT_SPIRV;
-    vert_info.stage = SDL_GPU_SHADERSTAGE_VERTEX;
-    vert_info.num_samplers = 0;
-    vert_info.num_storage_textures = 0;
-    vert_info.num_storage_buffers = 3;
-    vert_info.num_uniform_buffers = 1;
-    vert_info.props = 0;
-    SDL_GPUShader* vert_shader = create_shader(device, vert_info, shader_programs::BASIC_VERT);
-
-    SDL_GPUShaderCreateInfo frag_info{};
-    frag_info.code_size = frag_code.size();
-    frag_info.code = reinterpret_cast<const Uint8*>(frag_code.data());
-    frag_info.entrypoint = "main";
-    frag_info.format = SDL_GPU_SHADERFORMAT_SPIRV;
-    frag_info.stage = SDL_GPU_SHADERSTAGE_FRAGMENT;
-    frag_info.num_samplers = 1;
-    frag_info.num_storage_textures = 0;
-    frag_info.num_storage_buffers = 0;
-    frag_info.num_uniform_buffers = 0;
-    frag_info.props = 0;
-    SDL_GPUShader* frag_shader = create_shader(device, frag_info, shader_programs::BASIC_FRAG);
+SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline(std::span<const char> vert_code, std::span<const char> frag_code)
+{
+    ShaderBindings vert_bindings;
+    vert_bindings.storage_buffers = 3;
+    vert_bindings.uniform_buffers = 1;
+    SDL_GPUShader* vert_shader =
+        make_shader(device, vert_code, SDL_GPU_SHADERSTAGE_VERTEX, vert_bindings, shader_programs::BASIC_VERT);
+    ShaderBindings frag_bindings;
+    frag_bindings.samplers = 1;
+    SDL_GPUShader* frag_shader =
+        make_shader(device, frag_code, SDL_GPU_SHADERSTAGE_FRAGMENT, frag_bindings, shader_programs::BASIC_FRAG);
 
     SDL_GPUVertexBufferDescription buffer_description{};
     buffer_description.slot = 0;

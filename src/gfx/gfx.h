@@ -9,6 +9,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <span>
 #include <string_view>
 
 class Gfx {
@@ -26,7 +27,10 @@ public:
     bool init_platform();
     // GPU device, window claim, basic pipeline and depth texture; a failure ends the program.
     void init_gpu();
+    // The basic pipeline from its two SPIR-V files, or from the programs'
+    // bytes (pixora-live's reload); null, after one log line, on failure.
     SDL_GPUGraphicsPipeline* create_basic_pipeline();
+    SDL_GPUGraphicsPipeline* create_basic_pipeline(std::span<const char> vert_code, std::span<const char> frag_code);
     void shutdown();
 
     // Waits for the previous frame, then takes a command buffer and the next swapchain texture.

@@ -1,6 +1,7 @@
 #include "resman/resman.h"
 
 #include "base/check.h"
+#include "gfx/shader_maker.h"
 #include "read_file.h"
 #include "resman/png_decode.h"
 
@@ -145,22 +146,8 @@ SDL_GPUSampler* Resman::get_sampler(uint64_t key)
 {
     auto found = samplers.find(key);
     if (found == samplers.end()) {
-        SDL_GPUSamplerCreateInfo info{};
-        info.min_filter = SDL_GPU_FILTER_LINEAR;
-        info.mag_filter = SDL_GPU_FILTER_LINEAR;
-        info.mipmap_mode = SDL_GPU_SAMPLERMIPMAPMODE_LINEAR;
-        info.address_mode_u = SDL_GPU_SAMPLERADDRESSMODE_REPEAT;
-        info.address_mode_v = SDL_GPU_SAMPLERADDRESSMODE_REPEAT;
-        info.address_mode_w = SDL_GPU_SAMPLERADDRESSMODE_REPEAT;
-        info.mip_lod_bias = 0.0f;
-        info.max_anisotropy = 1.0f;
-        info.compare_op = SDL_GPU_COMPAREOP_ALWAYS;
-        info.min_lod = 0.0f;
-        info.max_lod = 0.0f;
-        info.enable_anisotropy = false;
-        info.enable_compare = false;
-        info.props = 0;
-        SDL_GPUSampler* sampler = SDL_CreateGPUSampler(gfx.device, &info);
+        SDL_GPUSampler* sampler = make_sampler(gfx.device, SDL_GPU_FILTER_LINEAR, SDL_GPU_SAMPLERMIPMAPMODE_LINEAR,
+                                               SDL_GPU_SAMPLERADDRESSMODE_REPEAT);
         PIXORA_CHECK(sampler);
         found = samplers.emplace(key, sampler).first;
     }

@@ -1,24 +1,13 @@
 #include "sync/device.h"
 
-#include "base/byte_order.h"
-#include "sync/platform_files.h"
-#include "sync/protocol.h"
-
 #include <cassert>
-#include <cerrno>
-#include <cinttypes>
-#include <cstdarg>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr size_t NAME_BUFFER_SIZE = 260;
-constexpr size_t NAME_MAX_LENGTH = NAME_BUFFER_SIZE - 1;
-
-// Results of escape_name and track_file_name, valid until the next call.
-char escaped_buffer[NAME_BUFFER_SIZE];
-char file_name_buffer[NAME_BUFFER_SIZE];
+using namespace tracker_wire;
 
 char* copy_string(const char* text)
 {
@@ -30,125 +19,11 @@ char* copy_string(const char* text)
     return copy;
 }
 
-void release_track(SyncTrack* track)
+// Every field goes out in one send, and only the whole field counts as success.
+bool send_field(SyncDevice* device, const void* bytes, int length)
 {
-    std::free(track->name);
-    std::free(track->keys);
-    std::free(track);
-}
-
-bool keeps_byte(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/' ||
-        c == '_';
-}
-
-// Appends text to buffer (holding length characters) without passing NAME_MAX_LENGTH.
-size_t append_cut(char* buffer, size_t length, const char* text)
-{
-    while (*text && length < NAME_MAX_LENGTH) {
-        buffer[length++] = *text++;
-    }
-    buffer[length] = '\0';
-    return length;
-}
-
-using byte_order::read_le32;
-using byte_order::write_le32;
-
-constexpr size_t KEY_BYTES = 9;
-// Keys are read and written in batches of this many.
-constexpr size_t KEY_BATCH = 256;
-
-TrackKey decode_key(const unsigned char* bytes)
-{
-    TrackKey key;
-    key.row = static_cast<int32_t>(read_le32(bytes));
-    const uint32_t bits = read_le32(bytes + 4);
-    std::memcpy(&key.value, &bits, sizeof key.value);
-    // The byte is widened with its sign: 0x80..0xFF become negative, unknown numbers.
-    key.interpolation = static_cast<Interpolation>(static_cast<int8_t>(bytes[8]));
-    return key;
-}
-
-void encode_key(unsigned char* bytes, const TrackKey& key)
-{
-    write_le32(bytes, static_cast<uint32_t>(key.row));
-    uint32_t bits;
-    std::memcpy(&bits, &key.value, sizeof bits);
-    write_le32(bytes + 4, bits);
-    bytes[8] = static_cast<unsigned char>(key.interpolation & 0xFF);
-}
-
-// Writes a reason for a refused file, as the words after its name.
-void say(char* reason, size_t size, const char* format, ...)
-{
-    if (!reason || size == 0) {
-        return;
-    }
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(reason, size, format, arguments);
-    va_end(arguments);
-}
-
-// Reads the keys that follow the count. The array grows with the data that
-// actually arrives, so a count the file cannot hold never causes a large
-// allocation. Null, with the reason said, when the file is short, has bytes
-// after the last key, or its rows do not strictly increase, or memory runs
-// out; null with *ok true for a count of 0.
-TrackKey* read_keys(const TrackFileFunctions& files, FILE* stream, uint32_t count, bool* ok, char* reason,
-                    size_t reason_size)
-{
-    *ok = false;
-    TrackKey* keys = nullptr;
-    size_t capacity = 0;
-    size_t read = 0;
-    unsigned char batch[KEY_BATCH * KEY_BYTES];
-    while (read < count) {
-        const size_t wanted = count - read < KEY_BATCH ? count - read : KEY_BATCH;
-        const size_t got = files.read(batch, 1, wanted * KEY_BYTES, stream);
-        if (got != wanted * KEY_BYTES) {
-            say(reason, reason_size, "is not a track file: it ends after %llu of the %" PRIu32 " keys it announces",
-                static_cast<unsigned long long>(read + got / KEY_BYTES), count);
-            std::free(keys);
-            return nullptr;
-        }
-        if (read + wanted > capacity) {
-            size_t grown = capacity ? capacity * 2 : KEY_BATCH;
-            if (grown > count) {
-                grown = count;
-            }
-            void* moved = std::realloc(keys, grown * sizeof(TrackKey));
-            if (!moved) {
-                say(reason, reason_size, "cannot be read: no memory for its %" PRIu32 " keys", count);
-                std::free(keys);
-                return nullptr;
-            }
-            keys = static_cast<TrackKey*>(moved);
-            capacity = grown;
-        }
-        for (size_t k = 0; k < wanted; ++k) {
-            const TrackKey key = decode_key(batch + k * KEY_BYTES);
-            if (read + k > 0 && key.row <= keys[read + k - 1].row) {
-                say(reason, reason_size,
-                    "is not a track file: its key %llu, at row %" PRId32 ", does not come after row %" PRId32,
-                    static_cast<unsigned long long>(read + k + 1), key.row, keys[read + k - 1].row);
-                std::free(keys);
-                return nullptr;
-            }
-            keys[read + k] = key;
-        }
-        read += wanted;
-    }
-    unsigned char extra;
-    if (files.read(&extra, 1, 1, stream) != 0) {
-        say(reason, reason_size, "is not a track file: bytes follow its %" PRIu32 " keys", count);
-        std::free(keys);
-        return nullptr;
-    }
-    *ok = true;
-    return keys;
+    assert(length > 0);
+    return device->transport.send(device->ctxt, static_cast<const char*>(bytes), length) == length;
 }
 
 } // namespace
@@ -172,7 +47,7 @@ SyncDevice* create_sync_device(const char* base)
     device->last_sent_row = -1;
     device->transport = TrackerTransport{};
     device->ctxt = nullptr;
-    device->file_functions = TrackFileFunctions{std::fopen, std::fread, std::fclose};
+    device->file_functions = stdio_track_files;
     device->saver = nullptr;
     return device;
 }
@@ -186,7 +61,7 @@ void destroy_sync_device(SyncDevice* device)
         destroy_track_saver(device->saver);
     }
     for (size_t i = 0; i < device->track_count; ++i) {
-        release_track(device->tracks[i]);
+        destroy_sync_track(device->tracks[i]);
     }
     std::free(device->tracks);
     std::free(device->base);
@@ -209,20 +84,13 @@ int32_t add_track(SyncDevice* device, const char* name)
     if (device->track_count >= static_cast<size_t>(INT32_MAX)) {
         return -1;
     }
-    SyncTrack* track = static_cast<SyncTrack*>(std::malloc(sizeof(SyncTrack)));
+    SyncTrack* track = create_sync_track(name);
     if (!track) {
-        return -1;
-    }
-    track->name = copy_string(name);
-    track->keys = nullptr;
-    track->key_count = 0;
-    if (!track->name) {
-        release_track(track);
         return -1;
     }
     void* grown = std::realloc(device->tracks, (device->track_count + 1) * sizeof(SyncTrack*));
     if (!grown) {
-        release_track(track);
+        destroy_sync_track(track);
         return -1;
     }
     device->tracks = static_cast<SyncTrack**>(grown);
@@ -247,187 +115,69 @@ SyncTrack* get_track(SyncDevice* device, const char* name)
         request_track(device, track);
     } else {
         // A missing or refused file leaves the track empty; a refused one is named.
-        take_track_file(device, track);
+        take_track_file(&device->file_functions, track_file_name(device->base, track->name), track);
     }
     return track;
 }
 
-const char* escape_name(const char* text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    size_t p = 0;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        if (keeps_byte(*c)) {
-            if (p >= NAME_MAX_LENGTH) {
-                break;
-            }
-            escaped_buffer[p++] = static_cast<char>(*c);
-        } else {
-            if (p >= NAME_MAX_LENGTH - 2) {
-                break;
-            }
-            escaped_buffer[p++] = '-';
-            escaped_buffer[p++] = digits[*c >> 4];
-            escaped_buffer[p++] = digits[*c & 0x0F];
-        }
-    }
-    escaped_buffer[p] = '\0';
-    return escaped_buffer;
-}
-
-const char* track_file_name(const char* base, const char* track_name)
-{
-    size_t length = append_cut(file_name_buffer, 0, base);
-    length = append_cut(file_name_buffer, length, "_");
-    length = append_cut(file_name_buffer, length, escape_name(track_name));
-    append_cut(file_name_buffer, length, ".track");
-    return file_name_buffer;
-}
-
-int make_parent_dirs(const char* path)
-{
-    char buffer[NAME_BUFFER_SIZE];
-    append_cut(buffer, 0, path);
-    // An absolute path's leading '/' is the root, not a directory to create.
-    char* const first = buffer[0] == '/' ? buffer + 1 : buffer;
-    for (char* slash = std::strchr(first, '/'); slash; slash = std::strchr(slash + 1, '/')) {
-        *slash = '\0';
-        if (ensure_directory(buffer) != 0) {
-            return -1;
-        }
-        *slash = '/';
-    }
-    return 0;
-}
-
 int load_track_file(SyncDevice* device, SyncTrack* track)
 {
-    return read_track_file(device, track, nullptr, 0);
-}
-
-int read_track_file(SyncDevice* device, SyncTrack* track, char* reason, size_t reason_size)
-{
-    say(reason, reason_size, "%s", "");
-    const TrackFileFunctions& files = device->file_functions;
-    errno = 0;
-    FILE* stream = files.open(track_file_name(device->base, track->name), "rb");
-    if (!stream) {
-        // No file is no mistake: the track has no keys yet.
-        if (errno != ENOENT && errno != 0) {
-            say(reason, reason_size, "cannot be read: %s", std::strerror(errno));
-        }
-        return -1;
-    }
-    unsigned char header[4];
-    bool ok = files.read(header, 1, sizeof header, stream) == sizeof header;
-    const uint32_t count = ok ? read_le32(header) : 0;
-    TrackKey* keys = nullptr;
-    if (!ok) {
-        say(reason, reason_size, "is not a track file: it is shorter than its 4-byte key count");
-    } else if (count > static_cast<uint32_t>(INT32_MAX)) {
-        say(reason, reason_size, "is not a track file: it announces %" PRIu32 " keys, more than a track holds",
-            count);
-        ok = false;
-    } else {
-        keys = read_keys(files, stream, count, &ok, reason, reason_size);
-    }
-    files.close(stream);
-    if (!ok) {
-        return -1;
-    }
-    std::free(track->keys);
-    track->keys = keys;
-    track->key_count = static_cast<int32_t>(count);
-    return 0;
-}
-
-int take_track_file(SyncDevice* device, SyncTrack* track)
-{
-    char reason[160];
-    const int result = read_track_file(device, track, reason, sizeof reason);
-    if (result != 0 && reason[0]) {
-        std::fprintf(stderr, "%s %s: the track \"%s\" plays without the file's keys\n",
-                     track_file_name(device->base, track->name), reason, track->name);
-    }
-    return result;
-}
-
-size_t track_file_size(const SyncTrack* track)
-{
-    return 4 + KEY_BYTES * static_cast<size_t>(track->key_count);
-}
-
-void encode_track_file(const SyncTrack* track, unsigned char* bytes)
-{
-    write_le32(bytes, static_cast<uint32_t>(track->key_count));
-    for (int32_t k = 0; k < track->key_count; ++k) {
-        encode_key(bytes + 4 + KEY_BYTES * static_cast<size_t>(k), track->keys[k]);
-    }
-}
-
-namespace {
-
-// The track's file as bytes, in a buffer the caller frees; null when memory runs out.
-unsigned char* track_file_bytes(const SyncTrack* track)
-{
-    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(track_file_size(track)));
-    if (bytes) {
-        encode_track_file(track, bytes);
-    }
-    return bytes;
-}
-
-} // namespace
-
-int write_track_file(const SyncTrack* track, const char* path)
-{
-    if (make_parent_dirs(path) != 0) {
-        return -1;
-    }
-    unsigned char* bytes = track_file_bytes(track);
-    if (!bytes) {
-        return -1;
-    }
-    const int result = replace_file(path, bytes, track_file_size(track));
-    std::free(bytes);
-    return result;
-}
-
-namespace {
-
-void name_save_failure(const char* path, int error)
-{
-    std::fprintf(stderr, "cannot save %s (%s): it keeps its previous keys\n", path,
-                 error ? std::strerror(error) : "unknown error");
-}
-
-} // namespace
-
-int save_track_bytes(const char* path, const unsigned char* bytes, size_t size)
-{
-    errno = 0;
-    if (make_parent_dirs(path) != 0 || replace_file(path, bytes, size) != 0) {
-        name_save_failure(path, errno);
-        return -1;
-    }
-    return 0;
+    return read_track_file(&device->file_functions, track_file_name(device->base, track->name), track, nullptr, 0);
 }
 
 int save_all_tracks(SyncDevice* device)
 {
-    // Every track is tried: one that cannot be written must not cost the others theirs.
-    int result = 0;
-    for (size_t i = 0; i < device->track_count; ++i) {
-        const SyncTrack* track = device->tracks[i];
-        const char* path = track_file_name(device->base, track->name);
-        unsigned char* bytes = track_file_bytes(track);
-        if (!bytes) {
-            name_save_failure(path, ENOMEM);
-            result = -1;
-        } else if (save_track_bytes(path, bytes, track_file_size(track)) != 0) {
-            result = -1;
-        }
+    return save_tracks(device->base, device->tracks, device->track_count);
+}
+
+int save_all_tracks_soon(SyncDevice* device)
+{
+    if (device->saver && queue_save_tracks(device->saver, device->base, device->tracks, device->track_count) == 0) {
+        return 0;
+    }
+    return save_all_tracks(device);
+}
+
+int send_tracker_message(SyncDevice* device, const Message& message)
+{
+    const size_t size = message_size(message);
+    if (!device->ctxt || size > static_cast<size_t>(INT_MAX)) {
+        return -1;
+    }
+    // Every message but a long track name fits on the stack.
+    uint8_t small[64];
+    uint8_t* bytes = size <= sizeof small ? small : static_cast<uint8_t*>(std::malloc(size));
+    if (!bytes) {
+        return -1;
+    }
+    encode_message(message, bytes);
+    size_t sizes[MAX_FIELDS];
+    const int count = message_fields(message, sizes);
+    bool sent = true;
+    for (int i = 0, at = 0; sent && i < count; at += static_cast<int>(sizes[i]), ++i) {
+        sent = send_field(device, bytes + at, static_cast<int>(sizes[i]));
+    }
+    if (bytes != small) {
         std::free(bytes);
     }
-    return result;
+    return sent ? 0 : -1;
+}
+
+int request_track(SyncDevice* device, const SyncTrack* track)
+{
+    assert(device->ctxt);
+    const Message message = request_track_message(track->name);
+    if (message.name.empty() || send_tracker_message(device, message) != 0) {
+        drop_connection(device);
+        return -1;
+    }
+    return 0;
+}
+
+void drop_connection(SyncDevice* device)
+{
+    if (device->ctxt) {
+        device->transport.close(device->ctxt);
+        device->ctxt = nullptr;
+    }
 }

@@ -1,22 +1,20 @@
-// The sync device: the registry of every sync track by name, the track files
-// it reads them from and writes them to, and the records through which the
-// tracker connection (protocol.h) and the player are reached. The device owns
-// its tracks, their keys and the tracker connection. Main thread only.
+// The sync device: the registry of every sync track by name, and the tracker
+// connection and player through which the tracker reaches them. A track is
+// filled on first use, from the tracker when connected, else from its track
+// file (track_file.h). The device owns its tracks, their keys, the tracker
+// connection and, once attached, the saver that writes its tracks off the
+// caller's thread. The connection's own operations (sending a message,
+// asking for a track, dropping it) are here; the greeting and the exchange
+// of every frame are the protocol's (protocol.h), above it. Main thread only.
 #pragma once
 
 #include "sync/track.h"
+#include "sync/track_file.h"
 #include "sync/track_saver.h"
+#include "sync/tracker_wire.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-
-// How track files are read (fopen, fread and fclose).
-struct TrackFileFunctions {
-    FILE* (*open)(const char* path, const char* mode);
-    size_t (*read)(void* buffer, size_t size, size_t count, FILE* stream);
-    int (*close)(FILE* stream);
-};
 
 // A stream connection to the tracker; each function takes the device's ctxt first.
 struct TrackerTransport {
@@ -64,36 +62,24 @@ int32_t add_track(SyncDevice* device, const char* name);
 // else from its file) on first use; null only when it cannot be created.
 SyncTrack* get_track(SyncDevice* device, const char* name);
 
-// Letters, digits and ". / _" kept, any other byte as "-XX"; at most 259
-// characters, never cutting an escape. Valid until the next call.
-const char* escape_name(const char* text);
-// base "_" escaped-name ".track", at most 259 characters. Valid until the next call.
-const char* track_file_name(const char* base, const char* track_name);
-// Creates every directory of the path before its last '/'; -1 when one
-// cannot be created or a component exists as something else.
-int make_parent_dirs(const char* path);
-
-// Fills the track from its file. -1, with the track unchanged, when the file
-// cannot be opened or is not a well-formed track file, or memory runs out.
+// Fills the track from its file under the device's base (track_file.h's
+// read_track_file). -1, with the track unchanged, when the file cannot be
+// opened or is not a well-formed track file, or memory runs out.
 int load_track_file(SyncDevice* device, SyncTrack* track);
-// The same, saying why a file that is there was not taken in: words that
-// follow the file's name ("is not a track file: it ends after 2 of the 3 keys
-// it announces"), written into reason (reason_size bytes, NUL-terminated).
-// reason is left empty when the file was taken in or there is none.
-int read_track_file(SyncDevice* device, SyncTrack* track, char* reason, size_t reason_size);
-// The same, naming on the standard error stream a file that is there but was
-// not taken in, with why; a missing file is silent (the track keeps its keys).
-int take_track_file(SyncDevice* device, SyncTrack* track);
-// The size of the track's file, and its bytes (track_file_size of them).
-size_t track_file_size(const SyncTrack* track);
-void encode_track_file(const SyncTrack* track, unsigned char* bytes);
-// Replaces the file at path with the track's keys, whole or not at all
-// (platform_files.h): on -1 any previous file is left whole.
-int write_track_file(const SyncTrack* track, const char* path);
-// Replaces the file at path with the bytes, making its folders first, whole
-// or not at all; a failure is named on the standard error stream with why.
-int save_track_bytes(const char* path, const unsigned char* bytes, size_t size);
-// Writes every track in registry order. A track that cannot be written is
-// named on the standard error stream and keeps its previous file, and the
-// tracks after it are still written: -1 when any failed.
+// Writes every track in registry order (track_file.h's save_tracks): a track
+// that cannot be written is named and keeps its previous file, and the
+// tracks after it are still written; -1 when any failed.
 int save_all_tracks(SyncDevice* device);
+// Saves every track as the tracker's save command asks: queued on the saver
+// when one is attached, else (or when memory for the snapshot runs out)
+// written at once.
+int save_all_tracks_soon(SyncDevice* device);
+
+// Sends a message to the tracker, one send per field as the wire lays it
+// out; -1 when not connected or a field did not go whole (the connection is
+// left for the caller to drop).
+int send_tracker_message(SyncDevice* device, const tracker_wire::Message& message);
+// Asks the tracker for the track's keys; -1 with the connection dropped.
+int request_track(SyncDevice* device, const SyncTrack* track);
+// Closes the connection; the device stays unconnected from then on.
+void drop_connection(SyncDevice* device);

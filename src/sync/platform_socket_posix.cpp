@@ -26,30 +26,6 @@ bool sockets_start()
     return true;
 }
 
-int socket_resolve(const char* host, uint16_t port, SocketAddress* out, int max)
-{
-    char service[6];
-    std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(host, service, &hints, &addresses) != 0) {
-        return 0;
-    }
-    int count = 0;
-    for (const addrinfo* a = addresses; a && count < max; a = a->ai_next) {
-        if (a->ai_addrlen <= sizeof out[count].bytes) {
-            out[count].family = a->ai_family;
-            out[count].length = a->ai_addrlen;
-            std::memcpy(out[count].bytes, a->ai_addr, a->ai_addrlen);
-            ++count;
-        }
-    }
-    freeaddrinfo(addresses);
-    return count;
-}
-
 SocketHandle socket_open(const SocketAddress& address, bool nonblocking)
 {
     const int s = socket(address.family, SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0), 0);

@@ -4,7 +4,6 @@
 #include "sync/tracker_wire.h"
 
 #include <cassert>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,8 +11,8 @@ namespace {
 
 using namespace tracker_wire;
 
-// Every field goes out in one send and comes in with one receive, and only
-// the whole field counts as success.
+// The greeting goes out in one send, and every field comes in with one
+// receive; only the whole of it counts as success.
 bool send_field(SyncDevice* device, const void* bytes, int length)
 {
     assert(length > 0);
@@ -24,32 +23,6 @@ bool recv_field(SyncDevice* device, void* buffer, int length)
 {
     assert(length > 0);
     return device->transport.recv(device->ctxt, static_cast<char*>(buffer), length) == length;
-}
-
-// Sends a message field by field, as the wire lays it out.
-bool send_message(SyncDevice* device, const Message& message)
-{
-    const size_t size = message_size(message);
-    if (size > static_cast<size_t>(INT_MAX)) {
-        return false;
-    }
-    // Every message but a long track name fits on the stack.
-    uint8_t small[64];
-    uint8_t* bytes = size <= sizeof small ? small : static_cast<uint8_t*>(std::malloc(size));
-    if (!bytes) {
-        return false;
-    }
-    encode_message(message, bytes);
-    size_t sizes[MAX_FIELDS];
-    const int count = message_fields(message, sizes);
-    bool sent = true;
-    for (int i = 0, at = 0; sent && i < count; at += static_cast<int>(sizes[i]), ++i) {
-        sent = send_field(device, bytes + at, static_cast<int>(sizes[i]));
-    }
-    if (bytes != small) {
-        std::free(bytes);
-    }
-    return sent;
 }
 
 // Receives the rest of a message whose command byte came, field by field.
@@ -118,10 +91,8 @@ bool handle_command(SyncDevice* device, const PlayerCallbacks* callbacks, void* 
         }
         return true;
     case SAVE_ALL:
-        // A failed save is the author's to notice; the connection stays.
-        if (!device->saver || queue_save_all_tracks(device->saver, device) != 0) {
-            save_all_tracks(device);
-        }
+        // A failed save is named for the author to notice; the connection stays.
+        save_all_tracks_soon(device);
         return true;
     case REQUEST_TRACK:
         break;
@@ -198,25 +169,6 @@ int greet_tracker(SyncDevice* device)
     return finish_greeting(device);
 }
 
-int request_track(SyncDevice* device, const SyncTrack* track)
-{
-    assert(device->ctxt);
-    const Message message = request_track_message(track->name);
-    if (message.name.empty() || !send_message(device, message)) {
-        drop_connection(device);
-        return -1;
-    }
-    return 0;
-}
-
-void drop_connection(SyncDevice* device)
-{
-    if (device->ctxt) {
-        device->transport.close(device->ctxt);
-        device->ctxt = nullptr;
-    }
-}
-
 int update_device(SyncDevice* device, int32_t row, const PlayerCallbacks* callbacks, void* param)
 {
     if (!device->ctxt) {
@@ -235,7 +187,7 @@ int update_device(SyncDevice* device, int32_t row, const PlayerCallbacks* callba
     }
     if (callbacks && callbacks->query_playing && callbacks->query_playing(param) && row != device->last_sent_row &&
         device->ctxt) {
-        if (!send_message(device, current_row_message(row))) {
+        if (send_tracker_message(device, current_row_message(row)) != 0) {
             drop_connection(device);
             return -1;
         }

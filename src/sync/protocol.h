@@ -1,8 +1,9 @@
 // The tracker protocol: greeting the tracker editor, requesting tracks, and
 // the per-frame exchange that applies its key edits, seeks, pauses and save
 // requests and reports the row back. It reaches the tracker only through the
-// device's TrackerTransport; any failure drops the connection for good and
-// never touches the tracks' keys. Main thread only.
+// device's connection (device.h, which also asks for tracks and drops the
+// connection); any failure drops the connection for good and never touches
+// the tracks' keys. Main thread only.
 #pragma once
 
 #include "sync/device.h"
@@ -21,10 +22,6 @@ int attach_greeted_transport(SyncDevice* device, TrackerTransport transport, voi
 // Exchanges greetings, then discards every track's keys and requests each
 // track again; -1 with the connection dropped on any failure.
 int greet_tracker(SyncDevice* device);
-// Asks the tracker for the track's keys; -1 with the connection dropped.
-int request_track(SyncDevice* device, const SyncTrack* track);
-// Closes the connection; the device stays unconnected from then on.
-void drop_connection(SyncDevice* device);
 // Handles every pending tracker command, then reports row while the player
 // plays and the row changed. 0, or -1 when not connected or the connection
 // was dropped during this call. callbacks may be null.

@@ -5,6 +5,31 @@
 #include <cstdlib>
 #include <cstring>
 
+SyncTrack* create_sync_track(const char* name)
+{
+    SyncTrack* track = static_cast<SyncTrack*>(std::malloc(sizeof(SyncTrack)));
+    if (!track) {
+        return nullptr;
+    }
+    const size_t size = std::strlen(name) + 1;
+    track->name = static_cast<char*>(std::malloc(size));
+    track->keys = nullptr;
+    track->key_count = 0;
+    if (!track->name) {
+        std::free(track);
+        return nullptr;
+    }
+    std::memcpy(track->name, name, size);
+    return track;
+}
+
+void destroy_sync_track(SyncTrack* track)
+{
+    std::free(track->name);
+    std::free(track->keys);
+    std::free(track);
+}
+
 int32_t search_key(const SyncTrack* track, int32_t row)
 {
     int32_t lo = 0;

@@ -1,7 +1,7 @@
 // Sync tracks: one named animation curve as a sorted array of keys at integer
 // rows, with the lookups, edits and interpolation over it. Pure data and
 // arithmetic, no input or output. A track owns its name and its key array;
-// the sync device owns the track. Main thread only.
+// the sync device (or an editor's document) owns the track. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ struct SyncTrack {
     TrackKey* keys;
     int32_t key_count;
 };
+
+// A new track of that name without keys; null when memory runs out.
+SyncTrack* create_sync_track(const char* name);
+// Releases the track, its name and its keys.
+void destroy_sync_track(SyncTrack* track);
 
 // Index of the key at exactly that row, else -(insertion point) - 1 (always negative).
 int32_t search_key(const SyncTrack* track, int32_t row);

@@ -1,6 +1,6 @@
 #include "sync/track_saver.h"
 
-#include "sync/device.h"
+#include "sync/track_file.h"
 
 #include <condition_variable>
 #include <deque>
@@ -80,14 +80,14 @@ void destroy_track_saver(TrackSaver* saver)
     delete saver;
 }
 
-int queue_save_all_tracks(TrackSaver* saver, const SyncDevice* device)
+int queue_save_tracks(TrackSaver* saver, const char* base, SyncTrack* const* tracks, size_t count)
 {
     SaveSnapshot snapshot;
     try {
-        snapshot.reserve(device->track_count);
-        for (size_t i = 0; i < device->track_count; ++i) {
-            const SyncTrack* track = device->tracks[i];
-            FileSnapshot file{track_file_name(device->base, track->name), {}};
+        snapshot.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const SyncTrack* track = tracks[i];
+            FileSnapshot file{track_file_name(base, track->name), {}};
             file.bytes.resize(track_file_size(track));
             encode_track_file(track, file.bytes.data());
             snapshot.push_back(std::move(file));

@@ -261,15 +261,7 @@ protected:
             greets.push_back(GREETING_IDS + greets.size());
             models[greets.back()] = model_of(name, arrays);
         }
-        // The slots in the order set-up takes them.
-        scene->slot_a = scene->transforms.alloc();
-        scene->slot_kylp = scene->transforms.alloc();
-        scene->slot_c = scene->transforms.alloc();
-        for (uint32_t& slot : scene->grid_slots) {
-            slot = scene->transforms.alloc();
-        }
-        scene->slot_body = scene->transforms.alloc();
-        scene->slot_door = scene->transforms.alloc();
+        scene->place_slots();
         objects_phase20.clear();
         objects_phase40.clear();
         const size_t assembly = id_of(ASSEMBLY);

@@ -102,15 +102,7 @@ protected:
         scene->mesh_kylp = KYLP;
         scene->mesh_pesukone_runko = BODY;
         scene->mesh_pesukone_luukku = DOOR;
-        // The slots in the order set-up takes them.
-        scene->slot_a = scene->transforms.alloc();
-        scene->slot_kylp = scene->transforms.alloc();
-        scene->slot_c = scene->transforms.alloc();
-        for (uint32_t& slot : scene->grid_slots) {
-            slot = scene->transforms.alloc();
-        }
-        scene->slot_body = scene->transforms.alloc();
-        scene->slot_door = scene->transforms.alloc();
+        scene->place_slots();
         objects_phase20.clear();
         objects_phase40.clear();
         build_phase_objects(scene->transforms, {TUOPPI, FLOPPY, PARTY, ASSEMBLY}, greets(3),

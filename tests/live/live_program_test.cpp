@@ -220,6 +220,7 @@ TEST_F(LiveProgram, ABrokenShaderKeepsTheLastPictureAndAFixedOneTakesEffect)
     }
     EXPECT_GT(lit, 0u);
     EXPECT_GT(red, lit * 9 / 10) << "the fixed shader did not take effect";
+    EXPECT_EQ(testsupport::file_bytes(spirv), good_spirv) << "the reload wrote into src/shader, the build's to write";
     ASSERT_TRUE(live->running()) << live->output();
 }
 

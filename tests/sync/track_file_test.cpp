@@ -274,7 +274,7 @@ TEST_F(TrackFiles, CorruptFilesAreRefusedWholeAndNamedWithWhy)
         EXPECT_EQ(track->key_count, 0);
         EXPECT_EQ(track->keys, nullptr);
         char reason[160];
-        EXPECT_EQ(read_track_file(reader, track, reason, sizeof reason), -1);
+        EXPECT_EQ(read_track_file(&reader->file_functions, "naytos_bad.track", track, reason, sizeof reason), -1);
         EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << reason;
         EXPECT_EQ(value_at(track, 5.0), 0.0);
         destroy_sync_device(reader);
@@ -293,7 +293,9 @@ TEST_F(TrackFiles, AFileThatCannotBeOpenedIsNamedAndAMissingOneIsNot)
     EXPECT_EQ(get_track(device, "absent")->key_count, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     char reason[160];
-    EXPECT_EQ(read_track_file(device, get_track(device, "absent"), reason, sizeof reason), -1);
+    EXPECT_EQ(read_track_file(&stdio_track_files, "naytos_absent.track", get_track(device, "absent"), reason,
+                              sizeof reason),
+              -1);
     EXPECT_STREQ(reason, "");
 
     device->file_functions.open = refusing_open;

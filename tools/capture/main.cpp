@@ -6,46 +6,38 @@
 // are spread over worker processes (copies of this program, each rendering a
 // part with --frames), whose parts are joined without encoding them again;
 // parts rendered elsewhere join the same way (--join). Options in
-// capture_options.cpp; needs an X display for the GPU (xvfb-run serves).
+// capture_options.cpp; the drawing in renderer.h, the workers in workers.h,
+// the demo's end in demo/demo_end.h. Needs an X display for the GPU
+// (xvfb-run serves).
 #include "capture_frames.h"
 #include "capture_options.h"
 #include "capture_plan.h"
-#include "child_process.h"
 #include "cli.h"
 #include "contact_sheet.h"
-#include "frame_writer.h"
 #include "log.h"
 #include "output_file.h"
-#include "page_faults.h"
+#include "parts_folder.h"
 #include "progress.h"
-#include "stage_times.h"
+#include "renderer.h"
 #include "video_pipe.h"
+#include "workers.h"
 
-#include "demo/demo.h"
-#include "demo/scene_motion.h"
+#include "demo/demo_end.h"
 #include "demo_content.h"
-#include "engine/frame_clock.h"
-#include "engine/frame_target.h"
 #include "engine/heap_tuning.h"
-#include "engine/run_loop.h"
 #include "engine/stop_signals.h"
-#include "gfx/platform_start.h"
 #include "sync_timer.h"
 
 #include <SDL3/SDL_log.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -53,32 +45,20 @@ namespace {
 using demo_content::MUSIC_FILE;
 using demo_content::ROWS_PER_SECOND;
 
-// Three frames in flight: one rendering, one being read back, one on its way
-// to ffmpeg. More gives nothing on a CPU rasteriser and costs a frame of memory each.
-constexpr size_t FRAMES_IN_FLIGHT = 3;
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The frames of the video at the rate: up to and including the frame whose
-// "exit" value ends the demo (the live program draws that frame too), and none
-// at or past max_seconds when it is set. Nothing when the demo never ends and
-// no limit is set. Leaves the timer at row 0.
+// The frames of the video at the rate: up to and including the frame at
+// which the demo ends by itself (the live program draws that frame too), and
+// none at or past max_seconds when it is set. Nothing when the demo never
+// ends and no limit is set. Leaves the timer at row 0.
 std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max_seconds)
 {
-    const SyncTrack* exit_track = get_track(timer.device, "exit");
-    // Past the last key the value holds, so a demo not ended by then never ends.
-    const double last_row =
-        exit_track && exit_track->key_count > 0 ? exit_track->keys[exit_track->key_count - 1].row : 0.0;
+    const double last_row = demo_end::last_row_it_may_end(timer);
     std::optional<uint64_t> frames;
     bool may_end = true;
     for (uint64_t k = 0; !frames; ++k) {
         timer.row = CaptureFrames::video_rows(k, k + 1, rate).front();
         if (max_seconds > 0.0 && static_cast<double>(k) / rate >= max_seconds) {
             frames = k;
-        } else if (may_end && scene_motion::exit_requested(timer.value("exit"), false)) {
+        } else if (may_end && demo_end::ends_now(timer)) {
             frames = k + 1;
         } else if (timer.row > last_row) {
             may_end = false;
@@ -104,39 +84,6 @@ bool make_folder(const std::filesystem::path& folder)
     return true;
 }
 
-// A new folder of its own beside the video for its parts, so no file already
-// there is written over; removed with the parts when the capture ends.
-class PartsFolder {
-public:
-    PartsFolder() = default;
-    PartsFolder(const PartsFolder&) = delete;
-    PartsFolder& operator=(const PartsFolder&) = delete;
-    ~PartsFolder()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-
-    // False after a message when it cannot be made.
-    bool create(const std::string& video)
-    {
-        std::string name = video + ".parts-XXXXXX";
-        if (!mkdtemp(name.data())) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create a folder for the video's parts beside %s: %s",
-                         video.c_str(), std::strerror(errno));
-            return false;
-        }
-        path_ = name;
-        return true;
-    }
-    std::string part(size_t i) const { return (path_ / ("part" + std::to_string(i) + ".mp4")).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 // What became of an output that a failed run did not write.
 std::string untouched(const std::string& output)
 {
@@ -147,176 +94,6 @@ std::string untouched(const std::string& output)
 std::string still_path(const CaptureOptions& options, const CaptureMoment& moment)
 {
     return (std::filesystem::path(options.stills_folder) / ("pixora-" + moment.label + ".png")).string();
-}
-
-// Everything one process draws: the GPU, the demo, and the frames run through the loop.
-class Renderer {
-public:
-    // The GPU on a hidden window and the demo on it; null, after a message, when there is no display.
-    static std::unique_ptr<Renderer> create(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer)
-    {
-        std::unique_ptr<Renderer> renderer(new Renderer(options));
-        // The scene is drawn at the supersampled size, which sets its depth texture and aspect.
-        if (!start_gfx(renderer->gfx_,
-                       offscreen_start("pixora-capture", options.width * options.supersample,
-                                       options.height * options.supersample))) {
-            return nullptr;
-        }
-        // SDL audio is never initialised, so the player gets no device and
-        // nothing plays; the video takes the music from its file.
-        renderer->demo_ = std::make_unique<Demo>(renderer->gfx_, [&] { return std::move(timer); });
-        renderer->demo_->setup();
-        return renderer;
-    }
-    ~Renderer()
-    {
-        ring_.reset();
-        if (gfx_.device) {
-            gfx_.shutdown();
-        }
-    }
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    // Runs the frames at the rows through a ring of `slots`, handing each frame's pixels on.
-    void run(std::vector<double> rows, size_t slots, OffscreenRing::Order order, bool first_of_video,
-             const OffscreenRing::Sink& sink)
-    {
-        ring_ = std::make_unique<OffscreenRing>(gfx_, options_.width, options_.height, slots, order, sink,
-                                                options_.supersample);
-        FixedStep clock(options_.rate, first_of_video);
-        CaptureFrames frames(*demo_, std::move(rows));
-        RunHooks hooks;
-        hooks.stop = stop_signals::requested;
-        hooks.after_frame = [&] { record_seconds_ += demo_->record_seconds; };
-        run_frames(clock, *ring_, frames, hooks);
-        ring_->flush();
-    }
-    OffscreenRing& ring() { return *ring_; }
-    double record_seconds() const { return record_seconds_; }
-
-private:
-    explicit Renderer(const CaptureOptions& options) : options_(options) { }
-
-    const CaptureOptions& options_;
-    Gfx gfx_;
-    std::unique_ptr<Demo> demo_;
-    std::unique_ptr<OffscreenRing> ring_;
-    double record_seconds_ = 0.0;
-};
-
-// Renders frames first to end - 1 into a video of the picture alone; prints
-// where the time went. False after a message when ffmpeg did not write it.
-bool render_part(Renderer& renderer, const CaptureOptions& options, const std::string& ffmpeg, FrameRange range,
-                 const std::string& output, Progress& progress, uint64_t& done)
-{
-    enum Stage { RECORD, GPU_WAIT, READ_BACK, WRITE, WRITER_FULL };
-    StageTimes stages(
-        {"record (CPU)", "wait for the GPU", "read-back copy", "write to ffmpeg (thread)", "wait for the writer"});
-    const auto start = std::chrono::steady_clock::now();
-    const PageFaults faults_before = page_faults_now();
-    std::unique_ptr<VideoPipe> pipe;
-    std::unique_ptr<FrameWriter> writer;
-    bool fed = true;
-    renderer.run(CaptureFrames::video_rows(range.first, range.end, options.rate), FRAMES_IN_FLIGHT,
-                 OffscreenRing::Order::Texture, range.first == 0, [&](std::vector<uint8_t> pixels) {
-                     if (!pipe) {
-                         pipe = std::make_unique<VideoPipe>(ffmpeg, output, options.width, options.height, options.rate,
-                                                            renderer.ring().bgra() ? "bgra" : "rgba", options.encoding);
-                         writer = std::make_unique<FrameWriter>(*pipe, FRAMES_IN_FLIGHT);
-                     }
-                     fed = fed && writer->push(std::move(pixels));
-                     progress.update(++done);
-                 });
-    fed = writer && writer->finish() && fed;
-    const PageFaults faults_after = page_faults_now();
-    const double seconds = seconds_since(start);
-    stages.add(RECORD, renderer.record_seconds());
-    stages.add(GPU_WAIT, renderer.ring().gpu_wait_seconds());
-    stages.add(READ_BACK, renderer.ring().read_back_seconds());
-    if (writer) {
-        stages.add(WRITE, writer->write_seconds());
-        stages.add(WRITER_FULL, writer->wait_seconds());
-    }
-    const uint64_t frames = range.end - range.first;
-    std::printf("frames %llu to %llu: %.1f s, per frame:\n%s  %-22s %s\n", static_cast<unsigned long long>(range.first),
-                static_cast<unsigned long long>(range.end - 1), seconds, stages.summary(frames, seconds).c_str(),
-                "page faults", page_faults_per_frame(faults_before, faults_after, frames).c_str());
-    if (stop_signals::requested()) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "interrupted while rendering frames %llu to %llu",
-                     static_cast<unsigned long long>(range.first), static_cast<unsigned long long>(range.end - 1));
-        return false;
-    }
-    if (!pipe || !pipe->finish() || !fed) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg failed to write frames %llu to %llu",
-                     static_cast<unsigned long long>(range.first), static_cast<unsigned long long>(range.end - 1));
-        return false;
-    }
-    return true;
-}
-
-// The parts, rendered by copies of this program, one process each, at once.
-bool render_parts_apart(const CaptureOptions& options, const std::vector<FrameRange>& ranges,
-                        const std::vector<std::string>& parts)
-{
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::unique_ptr<ChildProcess>> workers;
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        std::vector<std::string> argv = {self,
-                                         "--size",
-                                         std::to_string(options.width) + "x" + std::to_string(options.height),
-                                         "--rate",
-                                         std::to_string(options.rate),
-                                         "--supersample",
-                                         std::to_string(options.supersample),
-                                         "--frames",
-                                         std::to_string(ranges[i].first) + ":" + std::to_string(ranges[i].end),
-                                         "--video",
-                                         parts[i]};
-        if (options.encoding == VideoEncoding::Upload) {
-            argv.emplace_back("--upload");
-        }
-        if (options.max_seconds > 0.0) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%.17g", options.max_seconds);
-            argv.insert(argv.end(), {"--duration", seconds});
-        }
-        workers.push_back(std::make_unique<ChildProcess>(argv, false));
-    }
-    // Looked at a few times a second, so a stop asked of this process
-    // reaches the workers too.
-    bool ok = true;
-    bool stopping = false;
-    std::vector<bool> done(workers.size(), false);
-    for (size_t running = workers.size(); running > 0;) {
-        if (stop_signals::requested() && !stopping) {
-            stopping = true;
-            for (const auto& worker : workers) {
-                worker->stop();
-            }
-        }
-        for (size_t i = 0; i < workers.size(); ++i) {
-            bool worked = false;
-            if (done[i] || !workers[i]->ended(&worked)) {
-                continue;
-            }
-            done[i] = true;
-            --running;
-            if (!worked && !stopping) {
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "the process rendering frames %llu to %llu failed",
-                             static_cast<unsigned long long>(ranges[i].first),
-                             static_cast<unsigned long long>(ranges[i].end - 1));
-            }
-            ok = ok && worked;
-        }
-        if (running > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    if (stopping) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "interrupted: the workers were stopped");
-    }
-    return ok && !stopping;
 }
 
 // Draws what this process draws: the stills, the contact sheet and the
@@ -503,7 +280,9 @@ int run(const CaptureOptions& options)
     std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(frames), options.rate,
                 demo_seconds);
     if (video) {
-        std::printf("video: %.1f s for %.1f s of demo\n", seconds_since(video_start), demo_seconds);
+        std::printf("video: %.1f s for %.1f s of demo\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - video_start).count(),
+                    demo_seconds);
     }
     for (const std::string& path : written) {
         std::printf("wrote %s\n", path.c_str());

@@ -1,6 +1,6 @@
 #include "choreography.h"
 
-#include "sync/device.h"
+#include "sync/track_file.h"
 
 #include <algorithm>
 #include <bit>

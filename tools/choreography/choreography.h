@@ -112,7 +112,7 @@ private:
 inline constexpr const auto& DEMO_TRACK_NAMES = demo_content::TRACK_NAMES;
 
 // The demo's choreography, relative to the repository root.
-inline constexpr const char* CHOREOGRAPHY_PATH = "tools/trackgen/choreography.txt";
+using demo_content::CHOREOGRAPHY_PATH;
 
 // The track files of these tracks as the demo reads them, <base>_<name>.track.
 std::vector<GeneratedFile> track_files(const std::vector<ChoreographyTrack>& tracks, const char* base);

@@ -48,7 +48,7 @@ void HotReload::reload_track(SyncTimer& timer, const std::string& path)
         }
         SyncTrack* track = get_track(timer.device, demo_content::TRACK_NAMES[i]);
         char reason[160] = "";
-        if (track && read_track_file(timer.device, track, reason, sizeof reason) == 0) {
+        if (track && read_track_file(&timer.device->file_functions, path.c_str(), track, reason, sizeof reason) == 0) {
             SDL_Log("Read %s again", path.c_str());
         } else {
             SDL_Log("%s %s; the last good keys stay", path.c_str(), reason[0] ? reason : "cannot be read");

@@ -4,26 +4,22 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-std::string read_bytes(const std::string& path)
+std::vector<char> read_bytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Runs the command through the shell; its exit status, with stdout and stderr in output.
@@ -52,10 +48,19 @@ std::string shell_quoted(const std::string& text)
     return result + "'";
 }
 
+// The build's SPIR-V of a source.
+std::string spirv_of(const std::string& source)
+{
+    return source + ".spv";
+}
+
 } // namespace
 
 ShaderReload::ShaderReload(Gfx& gfx, std::string glslc) : gfx_(gfx), glslc_(std::move(glslc))
 {
+    for (const std::string& source : sources()) {
+        drawing_[source] = read_bytes(spirv_of(source));
+    }
 }
 
 std::vector<std::string> ShaderReload::sources()
@@ -70,39 +75,35 @@ std::vector<std::string> ShaderReload::sources()
 
 bool ShaderReload::rebuild(const std::string& source)
 {
-    const std::string spirv = source + ".spv";
-    const std::string fresh = spirv + ".live";
+    std::string compiled = (std::filesystem::temp_directory_path() / "pixora-live-XXXXXX").string();
+    const int handle = mkstemp(compiled.data());
+    if (handle < 0) {
+        SDL_Log("cannot make a temporary file to compile %s into: %s", source.c_str(), std::strerror(errno));
+        return false;
+    }
+    close(handle);
     std::string output;
     // The build's own flags, so what works here builds there.
     const int status = run_capturing(shell_quoted(glslc_) + " " PIXORA_GLSLC_FLAGS " " + shell_quoted(source) + " -o " +
-                                         shell_quoted(fresh),
+                                         shell_quoted(compiled),
                                      output);
+    std::vector<char> fresh = status == 0 ? read_bytes(compiled) : std::vector<char>();
+    std::filesystem::remove(compiled);
     if (status != 0) {
-        std::filesystem::remove(fresh);
         SDL_Log("%s did not compile; the last good pipeline keeps drawing:\n%s", source.c_str(), output.c_str());
         return false;
     }
-    const std::string good = read_bytes(spirv);
-    std::error_code error;
-    std::filesystem::rename(fresh, spirv, error);
-    if (error) {
-        SDL_Log("cannot replace %s: %s", spirv.c_str(), error.message().c_str());
-        return false;
-    }
-    SDL_GPUGraphicsPipeline* pipeline = nullptr;
-    try {
-        pipeline = gfx_.create_basic_pipeline();
-    } catch (const std::exception& failure) {
-        SDL_Log("%s", failure.what());
-    }
+    std::map<std::string, std::vector<char>> programs = drawing_;
+    programs[source] = std::move(fresh);
+    const std::vector<std::string> both = sources();
+    SDL_GPUGraphicsPipeline* pipeline = gfx_.create_basic_pipeline(programs[both[0]], programs[both[1]]);
     if (!pipeline) {
-        // Back to the program that works, so the next start draws too.
-        write_bytes(spirv, good);
         SDL_Log("%s compiled, but the device refused the pipeline; the last good one keeps drawing", source.c_str());
         return false;
     }
     SDL_ReleaseGPUGraphicsPipeline(gfx_.device, gfx_.pipeline);
     gfx_.pipeline = pipeline;
+    drawing_ = std::move(programs);
     SDL_Log("Rebuilt the pipeline with %s", source.c_str());
     return true;
 }

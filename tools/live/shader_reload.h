@@ -1,12 +1,15 @@
 // Rebuilds the graphics pipeline from edited shader sources: compiles with
-// glslc as the build does, puts the SPIR-V where the pipeline reads it, and
-// swaps the new pipeline in. A source that does not compile, or a program the
-// device refuses, leaves the last good pipeline drawing (and its SPIR-V on
-// disk) and prints why. Uses the Gfx; owns nothing between calls. Main thread.
+// glslc as the build does, into a temporary file, and hands the program's
+// bytes (with the other stage's last good ones) to the pipeline maker. It
+// never writes the build's SPIR-V in src/shader/: the build makes those from
+// the same sources. A source that does not compile, or a program the device
+// refuses, leaves the last good pipeline drawing and prints why. Uses the
+// Gfx; owns the last good programs' bytes. Main thread.
 #pragma once
 
 #include "gfx/gfx.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,4 +25,7 @@ public:
 private:
     Gfx& gfx_;
     std::string glslc_;
+    // The programs the pipeline is drawing with, by source: at first the
+    // build's, then each as last rebuilt.
+    std::map<std::string, std::vector<char>> drawing_;
 };

@@ -53,7 +53,8 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
         connected_ = false;
         SDL_Log("The editor went away; playing from the track files");
         for (size_t i = 0; i < device.track_count; ++i) {
-            take_track_file(&device, device.tracks[i]);
+            SyncTrack* track = device.tracks[i];
+            take_track_file(&device.file_functions, track_file_name(device.base, track->name), track);
         }
     }
     if (greeting_socket_ != NO_SOCKET) {

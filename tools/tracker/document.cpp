@@ -57,11 +57,11 @@ std::optional<std::string> track_name_of(const std::string& file, const std::str
     return name;
 }
 
-// The names of the tracks whose files the folder of the device's base holds, sorted.
-std::vector<std::string> track_files_in_folder(const SyncDevice* device)
+// The names of the tracks whose files the folder of the escaped base holds, sorted.
+std::vector<std::string> track_files_in_folder(const std::string& base)
 {
     // The base may name a subfolder, as the demo's device allows.
-    const fs::path escaped_base = device->base;
+    const fs::path escaped_base = base;
     const fs::path folder = escaped_base.has_parent_path() ? escaped_base.parent_path() : fs::path(".");
     const std::string prefix = escaped_base.filename().string() + "_";
     std::vector<std::string> names;
@@ -83,6 +83,13 @@ std::string cannot_write(const std::string& path, int error)
         "): check that it is writable and the disk not full";
 }
 
+// The escaped base of a document's track files, as the demo's sync device
+// makes it; empty for a base that names none (empty, or starting with '/').
+std::string escaped_base(const std::string& base)
+{
+    return base.empty() || base[0] == '/' ? std::string() : std::string(escape_name(base.c_str()));
+}
+
 } // namespace
 
 std::optional<std::string> read_text(const std::string& path)
@@ -99,13 +106,12 @@ std::optional<std::string> read_text(const std::string& path)
     return text.str();
 }
 
-Document::Document(const std::string& base)
+Document::Document(const std::string& base) : base_(escaped_base(base))
 {
-    device_ = base.empty() ? nullptr : create_sync_device(base.c_str());
-    if (!device_) {
+    if (base_.empty()) {
         return;
     }
-    for (const std::string& name : track_files_in_folder(device_)) {
+    for (const std::string& name : track_files_in_folder(base_)) {
         add_column(name, columns_.size(), true);
     }
     if (const auto text = read_text(bookmarks_file())) {
@@ -120,14 +126,13 @@ Document::Document(const std::string& base)
 }
 
 Document::Document(const std::string& base, const std::string& choreography_path)
-    : choreography_path_(choreography_path)
+    : base_(escaped_base(base)), choreography_path_(choreography_path)
 {
-    device_ = base.empty() ? nullptr : create_sync_device(base.c_str());
-    if (device_ && !open_choreography()) {
-        destroy_sync_device(device_);
-        device_ = nullptr;
+    if (!base_.empty() && !open_choreography()) {
+        base_.clear();
         columns_.clear();
         positions_.clear();
+        tracks_.clear();
     }
 }
 
@@ -164,8 +169,8 @@ bool Document::open_choreography()
     // keys someone wants (the demo's save, a copy): they are taken in, to be
     // written into the text at the next save, rather than lost to the next build.
     const GeneratedFiles written(".");
-    for (const std::string& name : track_files_in_folder(device_)) {
-        const std::string file = track_file_name(device_->base, name.c_str());
+    for (const std::string& name : track_files_in_folder(base_)) {
+        const std::string file = track_file_name(base_.c_str(), name.c_str());
         if (written.as_written(file)) {
             continue;
         }
@@ -182,7 +187,7 @@ bool Document::open_choreography()
         Column& taken = columns_[static_cast<size_t>(column)];
         const std::vector<TrackKey> from_text(taken.track->keys, taken.track->keys + taken.track->key_count);
         char reason[160] = "";
-        if (read_track_file(device_, taken.track, reason, sizeof reason) != 0) {
+        if (read_track_file(&stdio_track_files, file.c_str(), taken.track, reason, sizeof reason) != 0) {
             messages_.push_back(file + " " + (reason[0] ? reason : "cannot be read") +
                                 ": the text's keys are open, and the build stops at it until it is deleted");
             continue;
@@ -204,12 +209,7 @@ bool Document::open_choreography()
     return true;
 }
 
-Document::~Document()
-{
-    if (device_) {
-        destroy_sync_device(device_);
-    }
-}
+Document::~Document() = default;
 
 int Document::column_of(std::string_view name) const
 {
@@ -227,22 +227,24 @@ void Document::place_column(Column column, size_t position)
 
 std::string Document::file_of(size_t column) const
 {
-    return track_file_name(device_->base, columns_[column].track->name);
+    return track_file_name(base_.c_str(), columns_[column].track->name);
 }
 
 int Document::add_column(const std::string& name, size_t position, bool from_file)
 {
-    const int32_t index = add_track(device_, name.c_str());
-    if (index < 0) {
+    SyncTrack* track = create_sync_track(name.c_str());
+    if (!track) {
         messages_.push_back("out of memory for track " + name);
         return -1;
     }
+    tracks_.emplace_back(track);
     Column column;
-    column.track = device_->tracks[index];
-    const std::string file = track_file_name(device_->base, name.c_str());
+    column.track = track;
+    const std::string file = track_file_name(base_.c_str(), name.c_str());
     std::error_code error;
     char reason[160] = "";
-    if (from_file && fs::exists(file, error) && read_track_file(device_, column.track, reason, sizeof reason) != 0) {
+    if (from_file && fs::exists(file, error) &&
+        read_track_file(&stdio_track_files, file.c_str(), column.track, reason, sizeof reason) != 0) {
         column.refused = true;
         messages_.push_back(file + " " + (reason[0] ? reason : "cannot be read") +
                             ": its column opens empty, and the file is kept unless you edit that column and save");
@@ -345,7 +347,7 @@ void Document::set_bookmarks(std::set<int32_t> rows)
 
 std::string Document::recovery_file() const
 {
-    return (choreography_path_ ? *choreography_path_ : std::string(device_->base)) + ".recovery";
+    return (choreography_path_ ? *choreography_path_ : base_) + ".recovery";
 }
 
 std::optional<uint64_t> Document::text_fingerprint() const
@@ -360,7 +362,7 @@ bool Document::unsaved() const
 
 std::string Document::bookmarks_file() const
 {
-    return std::string(device_->base) + ".bookmarks";
+    return base_ + ".bookmarks";
 }
 
 bool Document::text_changed_on_disk() const
@@ -373,7 +375,7 @@ std::string Document::source() const
     if (choreography_path_) {
         return *choreography_path_;
     }
-    return std::string(device_->base) + "_*.track";
+    return base_ + "_*.track";
 }
 
 std::vector<std::string> Document::save()
@@ -463,7 +465,7 @@ std::vector<std::string> Document::save_choreography()
     // the recovery file) still has it.
     GeneratedFiles written(".");
     std::vector<std::string> failures;
-    for (const GeneratedFiles::Failure& failure : written.write(track_files(tracks, device_->base))) {
+    for (const GeneratedFiles::Failure& failure : written.write(track_files(tracks, base_.c_str()))) {
         failures.push_back("saved " + *choreography_path_ + ", but " + failure.message +
                            ": the demo plays its old keys until a save writes it");
         for (size_t i = 0; i < columns_.size(); ++i) {

@@ -8,16 +8,17 @@
 //  - a folder of track files, for a demo without a choreography: saving writes
 //    the file of every changed track.
 // Either keeps the author's bookmarks.
-// The tracks live in a sync device that is never connected, read and written
-// by the project's own track-file reader and whole-or-nothing writer. Paths
+// The document owns its tracks, read and written by the sync library's
+// track-file reader and whole-or-nothing writer (sync/track_file.h). Paths
 // are relative to the working directory, which holds the track files. Main
 // thread only.
 #pragma once
 
 #include "choreography.h"
-#include "sync/device.h"
+#include "sync/track_file.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +27,7 @@
 #include <vector>
 
 struct Column {
-    SyncTrack* track = nullptr; // owned by the document's device
+    SyncTrack* track = nullptr; // owned by the document
     bool requested = false;     // the demo has asked for it since the editor started
     bool refused = false;       // its file was refused; left alone unless edited and saved
     bool dirty = false;         // edited since it was last written
@@ -49,9 +50,10 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // False when the base name cannot make a sync device (empty, or starting
-    // with '/'), or the choreography cannot be read.
-    bool valid() const { return device_ != nullptr; }
+    // False when the base name cannot name track files (empty, or starting
+    // with '/', as the demo's sync device refuses it), or the choreography
+    // cannot be read.
+    bool valid() const { return !base_.empty(); }
     // What is open, for the status line.
     std::string source() const;
     const std::vector<Column>& columns() const { return columns_; }
@@ -119,7 +121,12 @@ private:
     // Puts a column at the position, keeping the index of names right.
     void place_column(Column column, size_t position);
 
-    SyncDevice* device_ = nullptr;
+    struct ReleaseTrack {
+        void operator()(SyncTrack* track) const { destroy_sync_track(track); }
+    };
+    // The escaped base of every track file name; empty while invalid.
+    std::string base_;
+    std::vector<std::unique_ptr<SyncTrack, ReleaseTrack>> tracks_;
     std::vector<Column> columns_;
     // Each column's position by its track's name, and how many columns (the
     // first ones) the demo has asked for: a flood of requests stays linear.

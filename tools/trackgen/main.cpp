@@ -13,7 +13,7 @@
 #include "cli.h"
 #include "generated_files.h"
 #include "log.h"
-#include "sync/device.h"
+#include "sync/track_file.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -44,31 +44,28 @@ int export_tracks()
     if (!missing.empty()) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                      "no track file %s in %s: run from the repository root after a build, or write them with "
-                     "pixora-trackgen tools/trackgen/choreography.txt",
-                     missing.c_str(), std::filesystem::current_path().c_str());
-        return 1;
-    }
-    SyncDevice* device = create_sync_device(TRACK_BASE);
-    if (!device) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the sync device");
+                     "pixora-trackgen %s",
+                     missing.c_str(), std::filesystem::current_path().c_str(), CHOREOGRAPHY_PATH);
         return 1;
     }
     // A refused file would print as an empty track, as a missing one would.
     std::vector<ChoreographyTrack> tracks;
     bool refused = false;
     for (const char* name : DEMO_TRACK_NAMES) {
-        const int32_t index = add_track(device, name);
+        SyncTrack* track = create_sync_track(name);
         char reason[160] = "";
-        if (index < 0 || read_track_file(device, device->tracks[index], reason, sizeof reason) != 0) {
+        if (!track ||
+            read_track_file(&stdio_track_files, track_file_name(TRACK_BASE, name), track, reason, sizeof reason) != 0) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s %s", track_file_name(TRACK_BASE, name),
                          reason[0] ? reason : "cannot be read");
             refused = true;
-            continue;
+        } else {
+            tracks.push_back({name, std::vector<TrackKey>(track->keys, track->keys + track->key_count)});
         }
-        const SyncTrack* track = device->tracks[index];
-        tracks.push_back({name, std::vector<TrackKey>(track->keys, track->keys + track->key_count)});
+        if (track) {
+            destroy_sync_track(track);
+        }
     }
-    destroy_sync_device(device);
     if (refused) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "nothing was printed: mend or delete the files named above");
         return 1;
