@@ -4,9 +4,10 @@
 // low dusk sun (outside the house's shadow), the sky and the ground as much as
 // the object's own occlusion lets through, a soft specular and a rim, so
 // flat-coloured models read as solid shapes. What stands still was lit when
-// its model was made, shadows and lamps included, and shows its colour. Lighting by the vertex leaves the
-// fragment stage one texture read and a multiply, which is what a CPU
-// rasteriser can afford for every pixel of a world that fills the screen.
+// its model was made, shadows and lamps included, and shows its colour.
+// Lighting by the vertex leaves the fragment stage one texture read and a
+// multiply, which is what a CPU rasteriser can afford for every pixel of a
+// world that fills the screen.
 // Lighting is in linear space, with gamma 2 (a square, and a square root at
 // the end) standing in for sRGB, powers taken by multiplication and a soft
 // shoulder instead of hard clipping. A vertex's surface kind comes in the
@@ -53,7 +54,8 @@ const vec3 ABOVE_SHADE = normalize(cross(vec3(1.0, 0.0, 0.0), SUN));
 void main()
 {
     uint slot = draw.x;
-    // Multiplied by the steps' reciprocals, which fold to constants: a division costs a CPU rasteriser more.
+    // Multiplied by the steps' reciprocals, which fold to constants: a
+    // division costs a CPU rasteriser more.
     int kind = int(floor(in_uv.x * (1.0 / SURFACE_KIND_STEP) + 0.5));
     out_kind = kind;
     vec2 uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
