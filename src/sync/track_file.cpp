@@ -205,8 +205,7 @@ int read_track_file(const TrackFileFunctions* files, const char* path, SyncTrack
     if (!ok) {
         say(reason, reason_size, "is not a track file: it is shorter than its 4-byte key count");
     } else if (count > static_cast<uint32_t>(INT32_MAX)) {
-        say(reason, reason_size, "is not a track file: it announces %" PRIu32 " keys, more than a track holds",
-            count);
+        say(reason, reason_size, "is not a track file: it announces %" PRIu32 " keys, more than a track holds", count);
         ok = false;
     } else {
         keys = read_keys(*files, stream, count, &ok, reason, reason_size);

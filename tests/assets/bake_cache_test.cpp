@@ -101,8 +101,8 @@ TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
     ASSERT_GT(whole.size(), 50u);
 
     for (size_t length = 0; length < whole.size(); ++length) {
-        std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc).write(whole.data(),
-                                                                                     static_cast<std::streamsize>(length));
+        std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc)
+            .write(whole.data(), static_cast<std::streamsize>(length));
         const int runs = counting.runs;
         const std::vector<Mesh> again = cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
         ASSERT_EQ(counting.runs, runs + 1) << "a file cut at " << length << " bytes was trusted";
@@ -112,8 +112,8 @@ TEST(BakeCache, AFileCutShortAtAnyLengthIsBakedOver)
     std::string broken = whole;
     const std::uint32_t far = 1000;
     std::memcpy(broken.data() + broken.size() - sizeof(Lamp) - 3 * sizeof(std::uint32_t), &far, sizeof far);
-    std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc).write(broken.data(),
-                                                                                 static_cast<std::streamsize>(broken.size()));
+    std::ofstream(folder / "model.bake", std::ios::binary | std::ios::trunc)
+        .write(broken.data(), static_cast<std::streamsize>(broken.size()));
     const int runs = counting.runs;
     cache.baked("model", {triangle(0.0f)}, "how", counting.bake());
     EXPECT_EQ(counting.runs, runs + 1);

@@ -111,8 +111,10 @@ TEST(LightBaker, TheShadowFallsAwayFromTheSunAndAFaceTurnedFromItGetsNoSun)
     const struct {
         glm::vec3 point;
         glm::vec3 normal;
-    } faces[] = {{{0.5f, 0.0f, 0.5f}, {1.0f, 0.0f, 0.0f}},  {{-0.5f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.0f}},
-                 {{0.0f, 0.5f, 0.5f}, {0.0f, 1.0f, 0.0f}},  {{0.0f, -0.5f, 0.5f}, {0.0f, -1.0f, 0.0f}},
+    } faces[] = {{{0.5f, 0.0f, 0.5f}, {1.0f, 0.0f, 0.0f}},
+                 {{-0.5f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.0f}},
+                 {{0.0f, 0.5f, 0.5f}, {0.0f, 1.0f, 0.0f}},
+                 {{0.0f, -0.5f, 0.5f}, {0.0f, -1.0f, 0.0f}},
                  {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}}};
     for (const auto& face : faces) {
         const float direct = brightness(field.direct(face.point, face.normal));
@@ -165,7 +167,8 @@ TEST(LightBaker, TheGroundIsSplitAlongTheShadowAndNowhereElseWithoutCracks)
     };
     for (size_t i = 0; i < ground.indices.size(); i += 3) {
         for (int e = 0; e < 3; ++e) {
-            ++edges[key(ground.indices[i + static_cast<size_t>(e)], ground.indices[i + static_cast<size_t>(e + 1) % 3])];
+            ++edges[key(ground.indices[i + static_cast<size_t>(e)],
+                        ground.indices[i + static_cast<size_t>(e + 1) % 3])];
         }
     }
     for (const auto& [edge, faces] : edges) {

@@ -70,7 +70,9 @@ private:
 
 } // namespace
 
-BakeCache::BakeCache(std::filesystem::path folder) : folder_(std::move(folder)) { }
+BakeCache::BakeCache(std::filesystem::path folder) : folder_(std::move(folder))
+{
+}
 
 std::uint64_t BakeCache::fingerprint(const std::vector<Mesh>& meshes, const std::string& recipe)
 {
@@ -164,7 +166,8 @@ void BakeCache::keep(const std::string& name, std::uint64_t key, const std::vect
     errno = 0;
     if (made || replace_file(path.string().c_str(), bytes.data(), bytes.size()) != 0) {
         const std::string why = made ? made.message() : std::strerror(errno);
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot keep the baked light in %s (%s); the next build bakes it again",
-                    path.string().c_str(), why.c_str());
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "cannot keep the baked light in %s (%s); the next build bakes it again", path.string().c_str(),
+                    why.c_str());
     }
 }

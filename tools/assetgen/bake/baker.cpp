@@ -8,9 +8,7 @@
 #include "bake/shading.h"
 #include "shader_programs.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 #include <stdexcept>
 
 #include <glm/geometric.hpp>
@@ -63,9 +61,8 @@ RayTracer tracer_of(const std::vector<const Mesh*>& meshes)
             const MeshVertex& a = mesh->vertices[mesh->indices[t]];
             const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
             const MeshVertex& c = mesh->vertices[mesh->indices[t + 2]];
-            const glm::vec3 albedo =
-                (shading::linear(glm::vec3(a.color)) + shading::linear(glm::vec3(b.color)) +
-                 shading::linear(glm::vec3(c.color))) /
+            const glm::vec3 albedo = (shading::linear(glm::vec3(a.color)) + shading::linear(glm::vec3(b.color)) +
+                                      shading::linear(glm::vec3(c.color))) /
                 3.0f;
             triangles.push_back({a.position, b.position, c.position, albedo});
         }
@@ -113,7 +110,8 @@ void bake_occlusion(Mesh& object)
     parallel_for(object.vertices.size(), [&](size_t v) {
         const MeshVertex& vertex = object.vertices[v];
         const SurfaceKind kind = kind_of(vertex);
-        if ((kind != SurfaceKind::LIT && kind != SurfaceKind::FACING) || glm::dot(vertex.normal, vertex.normal) == 0.0f) {
+        if ((kind != SurfaceKind::LIT && kind != SurfaceKind::FACING) ||
+            glm::dot(vertex.normal, vertex.normal) == 0.0f) {
             return;
         }
         const glm::vec3 normal = glm::normalize(vertex.normal);

@@ -27,7 +27,8 @@ void parallel_for(size_t count, const std::function<void(size_t)>& work)
             next = count;
         }
     };
-    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + BATCH - 1) / BATCH);
+    const size_t threads =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), (count + BATCH - 1) / BATCH);
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t) {
         helpers.emplace_back(worker);

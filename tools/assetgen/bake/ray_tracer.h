@@ -51,7 +51,7 @@ private:
     std::optional<Hit> trace(const glm::vec3& origin, const glm::vec3& direction, float reach) const;
 
     std::vector<Triangle> triangles_;
-    std::vector<Prepared> prepared_; // in the hierarchy's order
+    std::vector<Prepared> prepared_;   // in the hierarchy's order
     std::vector<std::uint32_t> order_; // prepared_[i] is triangles_[order_[i]]
     std::vector<Node> nodes_;
 };

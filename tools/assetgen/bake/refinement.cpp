@@ -8,8 +8,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glm/common.hpp>
@@ -79,8 +79,7 @@ public:
         std::vector<std::uint32_t> corners;
         for (size_t t = 0; t < triangles; ++t) {
             const std::array<std::uint32_t, 3> v = corners_of(t);
-            if (refinable(mesh_.vertices[v[0]]) && refinable(mesh_.vertices[v[1]]) &&
-                refinable(mesh_.vertices[v[2]])) {
+            if (refinable(mesh_.vertices[v[0]]) && refinable(mesh_.vertices[v[1]]) && refinable(mesh_.vertices[v[2]])) {
                 refinable_[t] = 1;
                 corners.insert(corners.end(), v.begin(), v.end());
             }
@@ -172,8 +171,8 @@ private:
         const float longest = std::max({glm::distance(corner[0]->position, corner[1]->position),
                                         glm::distance(corner[1]->position, corner[2]->position),
                                         glm::distance(corner[2]->position, corner[0]->position)});
-        const int steps = std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 2,
-                                     limits_.most_samples);
+        const int steps =
+            std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 2, limits_.most_samples);
         const glm::vec3 seen[3] = {shown(v[0]), shown(v[1]), shown(v[2])};
         for (int i = 0; i <= steps; ++i) {
             for (int j = 0; i + j <= steps; ++j) {
@@ -183,8 +182,8 @@ private:
                 const float b1 = static_cast<float>(i) / static_cast<float>(steps);
                 const float b2 = static_cast<float>(j) / static_cast<float>(steps);
                 const float b0 = 1.0f - b1 - b2;
-                const glm::vec3 position = b0 * corner[0]->position + b1 * corner[1]->position +
-                    b2 * corner[2]->position;
+                const glm::vec3 position =
+                    b0 * corner[0]->position + b1 * corner[1]->position + b2 * corner[2]->position;
                 const glm::vec3 normal =
                     glm::normalize(b0 * corner[0]->normal + b1 * corner[1]->normal + b2 * corner[2]->normal);
                 const glm::vec3 color = b0 * glm::vec3(corner[0]->color) + b1 * glm::vec3(corner[1]->color) +
@@ -328,8 +327,8 @@ private:
             }
             const std::array<std::uint32_t, 3> v = corners_of(t);
             for (int e = 0; e < 3; ++e) {
-                faces_along[edge_key(mesh_.vertices[v[e]].position, mesh_.vertices[v[(e + 1) % 3]].position)]
-                    .push_back(t);
+                faces_along[edge_key(mesh_.vertices[v[e]].position, mesh_.vertices[v[(e + 1) % 3]].position)].push_back(
+                    t);
             }
         }
         std::vector<EdgeKey> work(split.begin(), split.end());
@@ -444,10 +443,11 @@ private:
             const std::array<std::uint32_t, 3> v = corners_of(faces[f]);
             const MeshVertex* corner[3] = {&mesh_.vertices[v[0]], &mesh_.vertices[v[1]], &mesh_.vertices[v[2]]};
             const float longest = std::max({length_of(v[0], v[1]), length_of(v[1], v[2]), length_of(v[2], v[0])});
-            const int steps = std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 1,
-                                         limits_.most_samples);
-            const float area = 0.5f * glm::length(glm::cross(corner[1]->position - corner[0]->position,
-                                                             corner[2]->position - corner[0]->position));
+            const int steps =
+                std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 1, limits_.most_samples);
+            const float area = 0.5f *
+                glm::length(glm::cross(corner[1]->position - corner[0]->position,
+                                       corner[2]->position - corner[0]->position));
             Share& share = shares[f];
             for (int i = 0; i <= steps; ++i) {
                 for (int j = 0; i + j <= steps; ++j) {
@@ -460,9 +460,9 @@ private:
                     } else {
                         const glm::vec3 position =
                             b[0] * corner[0]->position + b[1] * corner[1]->position + b[2] * corner[2]->position;
-                        direct = field_.direct(position, glm::normalize(b[0] * corner[0]->normal +
-                                                                        b[1] * corner[1]->normal +
-                                                                        b[2] * corner[2]->normal));
+                        direct = field_.direct(position,
+                                               glm::normalize(b[0] * corner[0]->normal + b[1] * corner[1]->normal +
+                                                              b[2] * corner[2]->normal));
                     }
                     for (int c = 0; c < 3; ++c) {
                         share.light[static_cast<size_t>(c)] += b[c] * area * direct;

@@ -49,7 +49,8 @@ std::vector<GeneratedFile> model_files(const BakeCache& cache)
     const auto occluded = [&](const MeshSource& source, Mesh mesh) {
         std::vector<Mesh> meshes;
         meshes.push_back(std::move(mesh));
-        return single(source, std::move(cache.baked(file_name(source.file), std::move(meshes), OCCLUSION, bake_each)[0]));
+        return single(source,
+                      std::move(cache.baked(file_name(source.file), std::move(meshes), OCCLUSION, bake_each)[0]));
     };
     std::vector<GeneratedFile> files;
     files.push_back(occluded(TERRAIN, catalogue::forest_terrain()));
