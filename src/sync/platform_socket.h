@@ -16,6 +16,13 @@ inline constexpr SocketHandle NO_SOCKET = -1;
 // the peer is SOCKET_BROKEN, and counts as ready for whatever was asked.
 enum SocketReady : int { SOCKET_READABLE = 1, SOCKET_WRITEABLE = 2, SOCKET_BROKEN = 4 };
 
+// A socket and what a wait over several, with other input, asks of it
+// (SocketReady flags).
+struct SocketInterest {
+    SocketHandle socket = NO_SOCKET;
+    int wanted = SOCKET_READABLE;
+};
+
 // One address a name resolved to, as connect takes it.
 struct SocketAddress {
     int family = 0;

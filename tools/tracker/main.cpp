@@ -10,49 +10,32 @@
 #include "demo_content.h"
 #include "document.h"
 #include "editor.h"
+#include "end_signals.h"
 #include "music_levels.h"
 #include "recovery.h"
 #include "session.h"
 #include "terminal_view.h"
 #include "tracker_server.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <clocale>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <signal.h>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-// How long the editor waits for a key before it looks at the network again.
-constexpr std::chrono::milliseconds KEY_WAIT{20};
-
-// A hang-up (the terminal or the SSH connection gone), kill or Ctrl-C from
-// outside: the editor keeps its unsaved edits and ends.
-volatile std::sig_atomic_t ended_by = 0;
-
-void on_end_signal(int signal)
-{
-    ended_by = signal;
-}
-
-void catch_end_signals()
-{
-    struct sigaction action {};
-    action.sa_handler = on_end_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
-        sigaction(signal, &action, nullptr);
-    }
-}
+// The longest the editor sleeps when neither the author nor the demo does
+// anything: the network's stall limits, and an end from outside that slips
+// in just before the wait, are seen within it.
+constexpr std::chrono::milliseconds LONGEST_WAIT{250};
 
 } // namespace
 
@@ -93,7 +76,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!Terminal::present()) {
         std::fprintf(stderr, "pixora-tracker: needs a terminal: run it in one (or in tmux over SSH)\n");
         return 1;
     }
@@ -101,18 +84,23 @@ int main(int argc, char** argv)
     // screen is taken, so a slow read shows nothing half-drawn.
     std::string music_error;
     std::optional<std::vector<float>> levels;
-    if (!music.empty() || access(demo_content::MUSIC_FILE, R_OK) == 0) {
+    std::error_code missing;
+    if (!music.empty() || std::filesystem::exists(demo_content::MUSIC_FILE, missing)) {
         levels = load_row_levels(music.empty() ? demo_content::MUSIC_FILE : music, demo_content::ROWS_PER_SECOND,
                                  &music_error);
     }
     // Track files are named relative to the folder, as the demo names them relative to its own.
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
-        std::fprintf(stderr,
-                     "pixora-tracker: cannot open the folder %s: %s: give --dir the folder of the track files\n",
-                     dir.c_str(), std::strerror(errno));
-        return 1;
+    if (!dir.empty()) {
+        std::error_code failed;
+        std::filesystem::current_path(dir, failed);
+        if (failed) {
+            std::fprintf(stderr,
+                         "pixora-tracker: cannot open the folder %s: %s: give --dir the folder of the track files\n",
+                         dir.c_str(), failed.message().c_str());
+            return 1;
+        }
     }
-    if (dir.empty() && choreography.empty() && access(CHOREOGRAPHY_PATH, F_OK) == 0) {
+    if (dir.empty() && choreography.empty() && std::filesystem::exists(CHOREOGRAPHY_PATH, missing)) {
         choreography = CHOREOGRAPHY_PATH;
     }
     const std::unique_ptr<Document> document =
@@ -138,14 +126,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Wide characters for the glyphs and the curve need a UTF-8 locale; numbers
-    // keep the C locale's decimal point, as the files and the text have it.
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
     // Before the screen is taken, so the terminal library leaves these signals to the editor.
-    catch_end_signals();
+    end_signals::install();
     Recovery recovery(*document);
     Editor editor(*document, *server, rows_per_beat);
     editor.offer_kept_edits(recovery);
@@ -159,7 +141,7 @@ int main(int argc, char** argv)
     // mouse, the terminal's size, a message from the demo (which, while it
     // plays, reports its row) or from the recovery file, so an idle editor
     // costs nothing however many columns it has.
-    for (bool running = true, changed = true; running && !ended_by;) {
+    for (bool running = true, changed = true; running && !end_signals::ended();) {
         changed = serve_demo(*server, editor) || changed;
         if (const std::string tell = recovery.update(Recovery::Clock::now()); !tell.empty()) {
             editor.tell(tell);
@@ -169,7 +151,13 @@ int main(int argc, char** argv)
             view->draw(editor, server->port());
             changed = false;
         }
-        if (const auto input = view->read_input(KEY_WAIT)) {
+        // Asleep until the author or the demo does something, or the recovery file is due.
+        std::chrono::milliseconds wait = LONGEST_WAIT;
+        if (const auto due = recovery.due()) {
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*due - Recovery::Clock::now()),
+                              std::chrono::milliseconds{0}, LONGEST_WAIT);
+        }
+        if (const auto input = view->read_input(server->interests(), wait)) {
             changed = true;
             if (input->key) {
                 running = editor.press(*input->key);
@@ -178,25 +166,23 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (!ended_by) {
+    const char* const ended = end_signals::ended();
+    if (!ended) {
         // The author chose to quit: what was not saved was meant to go.
         recovery.forget();
         return 0;
     }
     const bool kept = recovery.write_now();
+    const int why = errno; // before the terminal is given back, which may set it again
     view.reset();
     if (!kept) {
-        std::fprintf(stderr, "pixora-tracker: %s: the unsaved edits could not be kept in %s (%s)\n",
-                     strsignal(ended_by), document->recovery_file().c_str(), std::strerror(errno));
+        std::fprintf(stderr, "pixora-tracker: %s: the unsaved edits could not be kept in %s (%s)\n", ended,
+                     document->recovery_file().c_str(), std::strerror(why));
     } else if (recovery.has_file()) {
         std::fprintf(stderr,
                      "pixora-tracker: %s: the unsaved edits are kept in %s; start the editor again to take them "
                      "back\n",
-                     strsignal(ended_by), document->recovery_file().c_str());
+                     ended, document->recovery_file().c_str());
     }
-    // Ended as the signal ends a program, so whoever sent it sees that it worked.
-    const int signal = ended_by;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return 1;
+    return end_signals::finish();
 }

@@ -392,6 +392,14 @@ std::string Recovery::update(Clock::time_point now)
     return tell;
 }
 
+std::optional<Recovery::Clock::time_point> Recovery::due() const
+{
+    if (kept_ || blocked_ || !first_unkept_) {
+        return std::nullopt;
+    }
+    return *first_unkept_ + DELAY;
+}
+
 bool Recovery::write_now()
 {
     if (kept_ || blocked_ || document_.revision() == kept_revision_ || !document_.unsaved()) {

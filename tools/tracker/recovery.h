@@ -59,6 +59,8 @@ public:
     // tell the author (a file that could not be written, or moved aside at
     // opening), or an empty string.
     std::string update(Clock::time_point now);
+    // When update() next writes the file, if it is waiting to.
+    std::optional<Clock::time_point> due() const;
     // Writes the file now if the document has edits it does not hold; false
     // (errno saying why) when it could not be written.
     bool write_now();

@@ -6,8 +6,6 @@
 #include "demo_content.h"
 #include "music_levels.h"
 
-#include <ncursesw/curses.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -28,8 +26,6 @@ constexpr int CURVE_WIDTH = 24;
 // Lines below the grid: status and message.
 constexpr int FOOTER_LINES = 2;
 
-enum Pair : short { CURSOR_ROW = 1, MARKED, REFUSED, DEMO_ROW };
-
 // Text cut or padded to exactly width terminal cells; glyphs are one cell each.
 std::string fit(const std::string& text, int width)
 {
@@ -46,52 +42,7 @@ std::string fit(const std::string& text, int width)
     return out;
 }
 
-void put(int y, int x, const std::string& text, attr_t attributes = A_NORMAL)
-{
-    attron(attributes);
-    mvaddstr(y, x, text.c_str());
-    attroff(attributes);
-}
-
 } // namespace
-
-TerminalView::TerminalView()
-{
-    initscr();
-    raw(); // Ctrl-C, Ctrl-S and Ctrl-R reach the editor as keys
-    noecho();
-    keypad(stdscr, TRUE);
-    // Long enough that an arrow key's escape sequence arrives whole over SSH or on a busy machine.
-    set_escdelay(100);
-    curs_set(0);
-    // The mouse, where the terminal reports it: presses at once (no click
-    // timing), and moves while a button is down, for drags.
-    if (mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
-                  nullptr) != 0) {
-        mouseinterval(0);
-        mouse_drags_ = true;
-        std::fputs("\033[?1002h", stdout);
-        std::fflush(stdout);
-    }
-    if (has_colors()) {
-        colours_ = true;
-        start_color();
-        use_default_colors();
-        init_pair(CURSOR_ROW, COLOR_BLACK, COLOR_CYAN);
-        init_pair(MARKED, COLOR_BLACK, COLOR_YELLOW);
-        init_pair(REFUSED, COLOR_RED, -1);
-        init_pair(DEMO_ROW, COLOR_GREEN, -1);
-    }
-}
-
-TerminalView::~TerminalView()
-{
-    if (mouse_drags_) {
-        std::fputs("\033[?1002l", stdout);
-        std::fflush(stdout);
-    }
-    endwin();
-}
 
 std::optional<MouseAction> TerminalView::mouse_at(int y, int x, MouseAction::Kind kind) const
 {
@@ -112,99 +63,50 @@ std::optional<MouseAction> TerminalView::mouse_at(int y, int x, MouseAction::Kin
     return MouseAction{kind, column, top_row_ + y - 1};
 }
 
-std::optional<TerminalView::Input> TerminalView::read_input(std::chrono::milliseconds wait)
+std::optional<TerminalView::Input> TerminalView::read_input(std::span<const SocketInterest> sockets,
+                                                            std::chrono::milliseconds limit)
 {
-    timeout(static_cast<int>(wait.count()));
-    wint_t key = 0;
-    const int kind = get_wch(&key);
-    if (kind == ERR) {
+    const std::optional<TerminalEvent> event = terminal_.next(sockets, limit);
+    if (!event) {
         return std::nullopt;
     }
-    if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
+    switch (event->kind) {
+    case TerminalEvent::Resize:
         return Input{};
+    case TerminalEvent::Key:
+        return Input{event->key, std::nullopt};
+    case TerminalEvent::Mouse:
+        break;
     }
-    if (kind == KEY_CODE_YES && key == KEY_MOUSE) {
-        MEVENT event{};
-        if (getmouse(&event) != OK) {
-            return std::nullopt;
-        }
-        std::optional<MouseAction> action;
-        if (event.bstate & BUTTON4_PRESSED) {
-            action = MouseAction{MouseAction::WheelUp, 0, 0};
-        } else if (event.bstate & BUTTON5_PRESSED) {
-            action = MouseAction{MouseAction::WheelDown, 0, 0};
-        } else if (event.bstate & BUTTON1_PRESSED) {
-            action = mouse_at(event.y, event.x, MouseAction::Press);
-        } else if (event.bstate & REPORT_MOUSE_POSITION) {
-            action = mouse_at(event.y, event.x, MouseAction::Drag);
-        }
-        return action ? std::optional<Input>(Input{std::nullopt, action}) : std::nullopt;
+    std::optional<MouseAction> action;
+    switch (event->mouse.kind) {
+    case TerminalMouse::WheelUp:
+        action = MouseAction{MouseAction::WheelUp, 0, 0};
+        break;
+    case TerminalMouse::WheelDown:
+        action = MouseAction{MouseAction::WheelDown, 0, 0};
+        break;
+    case TerminalMouse::Press:
+        action = mouse_at(event->mouse.y, event->mouse.x, MouseAction::Press);
+        break;
+    case TerminalMouse::Drag:
+        action = mouse_at(event->mouse.y, event->mouse.x, MouseAction::Drag);
+        break;
     }
-    const std::optional<KeyPress> pressed = key_of(kind, key);
-    return pressed ? std::optional<Input>(Input{pressed, std::nullopt}) : std::nullopt;
+    return action ? std::optional<Input>(Input{std::nullopt, action}) : std::nullopt;
 }
 
-std::optional<KeyPress> TerminalView::key_of(int kind, wint_t key)
+void TerminalView::put(int y, int x, const std::string& text, TextStyle style)
 {
-    if (kind == KEY_CODE_YES) {
-        switch (key) {
-        case KEY_UP:
-            return KeyPress{KeyPress::Up};
-        case KEY_DOWN:
-            return KeyPress{KeyPress::Down};
-        case KEY_LEFT:
-            return KeyPress{KeyPress::Left};
-        case KEY_RIGHT:
-            return KeyPress{KeyPress::Right};
-        case KEY_PPAGE:
-            return KeyPress{KeyPress::PageUp};
-        case KEY_NPAGE:
-            return KeyPress{KeyPress::PageDown};
-        case KEY_HOME:
-            return KeyPress{KeyPress::Home};
-        case KEY_END:
-            return KeyPress{KeyPress::End};
-        case KEY_DC:
-            return KeyPress{KeyPress::Delete};
-        case KEY_IC:
-            return KeyPress{KeyPress::Insert};
-        case KEY_F(1):
-            return KeyPress{KeyPress::F1};
-        case KEY_BACKSPACE:
-            return KeyPress{KeyPress::Backspace};
-        case KEY_ENTER:
-            return KeyPress{KeyPress::Enter};
-        }
-        return std::nullopt;
-    }
-    switch (key) {
-    case '\n':
-    case '\r':
-        return KeyPress{KeyPress::Enter};
-    case 27:
-        return KeyPress{KeyPress::Escape};
-    case 127:
-    case 8:
-        return KeyPress{KeyPress::Backspace};
-    case 3:
-        return KeyPress{KeyPress::CtrlC};
-    case 18:
-        return KeyPress{KeyPress::CtrlR};
-    case 19:
-        return KeyPress{KeyPress::CtrlS};
-    }
-    if (key >= 32 && key < 127) {
-        return KeyPress{KeyPress::Char, static_cast<char>(key)};
-    }
-    return std::nullopt;
+    terminal_.put(y, x, text, style);
 }
 
 void TerminalView::draw(const Editor& editor, uint16_t port)
 {
-    erase();
-    const int grid_rows = std::max(1, LINES - 1 - FOOTER_LINES);
-    const int curve_width = editor.curve_shown() ? std::min(CURVE_WIDTH, std::max(0, COLS / 3)) : 0;
-    const int grid_width = COLS - curve_width;
+    terminal_.clear();
+    const int grid_rows = std::max(1, terminal_.lines() - 1 - FOOTER_LINES);
+    const int curve_width = editor.curve_shown() ? std::min(CURVE_WIDTH, std::max(0, terminal_.columns() / 3)) : 0;
+    const int grid_width = terminal_.columns() - curve_width;
     draw_grid(editor, grid_rows, grid_width);
     if (curve_width > 0 && !editor.document().columns().empty()) {
         draw_curve(editor, grid_width, grid_rows, curve_width);
@@ -212,12 +114,12 @@ void TerminalView::draw(const Editor& editor, uint16_t port)
     if (editor.help_shown()) {
         draw_help();
     }
-    put(LINES - 2, 0, fit(editor.status(port), COLS), A_REVERSE);
+    put(terminal_.lines() - 2, 0, fit(editor.status(port), terminal_.columns()), {TextStyle::REVERSE});
     static const char* const PROMPTS[] = {"value: ", "bias: ", "scale: "};
     const auto prompt = editor.prompt();
     const std::string bottom = prompt ? PROMPTS[static_cast<int>(*prompt)] + editor.typing() : editor.message();
-    put(LINES - 1, 0, fit(bottom, COLS - 1));
-    refresh();
+    put(terminal_.lines() - 1, 0, fit(bottom, terminal_.columns() - 1));
+    terminal_.show();
 }
 
 void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width)
@@ -270,13 +172,12 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
 
     const auto block = editor.marked();
     if (!music_.empty()) {
-        put(0, 0, fit("♪", MUSIC_WIDTH), A_BOLD);
+        put(0, 0, fit("♪", MUSIC_WIDTH), {TextStyle::BOLD});
     }
-    put(0, left - ROW_NUMBER_WIDTH, fit("row", ROW_NUMBER_WIDTH), A_BOLD);
+    put(0, left - ROW_NUMBER_WIDTH, fit("row", ROW_NUMBER_WIDTH), {TextStyle::BOLD});
     for (size_t c = first_column_; c < last_column; ++c) {
-        const attr_t attributes =
-            A_BOLD | (document.columns()[c].refused && colours_ ? COLOR_PAIR(REFUSED) : A_NORMAL);
-        put(0, x_of[c], fit(headers[c], widths[c] - 1), attributes);
+        const TextStyle style{TextStyle::BOLD, document.columns()[c].refused ? TextStyle::Refused : TextStyle::Plain};
+        put(0, x_of[c], fit(headers[c], widths[c] - 1), style);
     }
     for (int line = 0; line < grid_rows; ++line) {
         const int32_t row = top_row_ + line;
@@ -290,13 +191,15 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
         const bool bookmark = document.bookmarks().contains(row);
         char number[16];
         std::snprintf(number, sizeof number, "%c%5d", demo_here ? '>' : ' ', row);
-        attr_t number_attributes = bar ? A_BOLD | A_UNDERLINE : beat ? A_NORMAL : A_DIM;
-        if (demo_here && colours_) {
-            number_attributes |= COLOR_PAIR(DEMO_ROW) | A_BOLD;
+        TextStyle number_style{static_cast<uint8_t>(bar        ? TextStyle::BOLD | TextStyle::UNDERLINE
+                                                        : beat ? 0
+                                                               : TextStyle::DIM)};
+        if (demo_here) {
+            number_style = {static_cast<uint8_t>(number_style.attributes | TextStyle::BOLD), TextStyle::DemoRow};
         }
-        put(y, left - ROW_NUMBER_WIDTH, number, number_attributes);
+        put(y, left - ROW_NUMBER_WIDTH, number, number_style);
         if (bookmark) {
-            put(y, left - 2, "◆", A_BOLD);
+            put(y, left - 2, "◆", {TextStyle::BOLD});
         }
         for (size_t c = first_column_; c < last_column; ++c) {
             const bool at_cursor = c == editor.cursor_column() && row == cursor;
@@ -306,15 +209,15 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             } else if (text.empty()) {
                 text = bar ? "·" : "";
             }
-            attr_t attributes = A_NORMAL;
+            TextStyle style;
             if (at_cursor) {
-                attributes = A_REVERSE | A_BOLD;
+                style.attributes = TextStyle::REVERSE | TextStyle::BOLD;
             } else if (block && block->contains(c, row)) {
-                attributes = colours_ ? COLOR_PAIR(MARKED) : A_STANDOUT;
+                style.colour = TextStyle::Marked;
             } else if (row == cursor) {
-                attributes = colours_ ? COLOR_PAIR(CURSOR_ROW) : A_BOLD;
+                style.colour = TextStyle::CursorRow;
             }
-            put(y, x_of[c], " " + fit(text, widths[c] - 2) + " ", attributes);
+            put(y, x_of[c], " " + fit(text, widths[c] - 2) + " ", style);
         }
     }
 }
@@ -326,25 +229,25 @@ void TerminalView::draw_help()
     for (const auto& line : lines) {
         keys_width = std::max(keys_width, cell_count(line.names));
     }
-    const int width = std::min(COLS - 2, 80);
-    const int height = std::min(LINES - 3, static_cast<int>(lines.size()) + 3);
-    const int x = std::max(0, (COLS - width) / 2);
-    const int y = std::max(0, (LINES - 2 - height) / 2);
-    put(y, x, fit(" keys (any key closes this)", width), A_REVERSE | A_BOLD);
+    const int width = std::min(terminal_.columns() - 2, 80);
+    const int height = std::min(terminal_.lines() - 3, static_cast<int>(lines.size()) + 3);
+    const int x = std::max(0, (terminal_.columns() - width) / 2);
+    const int y = std::max(0, (terminal_.lines() - 2 - height) / 2);
+    put(y, x, fit(" keys (any key closes this)", width), {TextStyle::REVERSE | TextStyle::BOLD});
     for (int i = 0; i + 1 < height; ++i) {
         std::string text;
         if (i > 0 && static_cast<size_t>(i - 1) < lines.size()) {
             const auto& line = lines[static_cast<size_t>(i - 1)];
             text = " " + fit(line.names, static_cast<int>(keys_width)) + "  " + line.help;
         }
-        put(y + 1 + i, x, fit(text, width), A_REVERSE);
+        put(y + 1 + i, x, fit(text, width), {TextStyle::REVERSE});
     }
 }
 
 void TerminalView::draw_curve(const Editor& editor, int left, int grid_rows, int width)
 {
     const SyncTrack* track = editor.document().track(editor.cursor_column());
-    put(0, left, fit(std::string("curve ") + track->name, width), A_BOLD);
+    put(0, left, fit(std::string("curve ") + track->name, width), {TextStyle::BOLD});
     const std::vector<std::string> lines = curve_lines(track, top_row_, grid_rows, width - 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         put(static_cast<int>(i) + 1, left, "\u2502" + lines[i]);

@@ -43,6 +43,15 @@ TrackerServer::~TrackerServer()
     socket_close(listener_);
 }
 
+std::vector<SocketInterest> TrackerServer::interests() const
+{
+    std::vector<SocketInterest> interests{{listener_, SOCKET_READABLE}};
+    if (peer_ != NO_SOCKET) {
+        interests.push_back({peer_, SOCKET_READABLE | (output_.empty() ? 0 : SOCKET_WRITEABLE)});
+    }
+    return interests;
+}
+
 std::vector<ServerEvent> TrackerServer::poll()
 {
     // The current demo first: a demo that restarted has closed its old

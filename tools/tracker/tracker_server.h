@@ -50,6 +50,8 @@ public:
     uint64_t bytes_sent() const { return bytes_sent_; }
     bool sending() const { return !output_.empty(); }
 
+    // The sockets to wait for before the next poll, and what for.
+    std::vector<SocketInterest> interests() const;
     // Accepts, reads and writes whatever the sockets allow, without waiting;
     // what happened since the last call, in order.
     std::vector<ServerEvent> poll();
