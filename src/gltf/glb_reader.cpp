@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <type_traits>
 
 namespace gltf_import {
@@ -376,8 +378,15 @@ GlbContents read_glb(std::span<const unsigned char> bytes, std::string_view path
         contents.refusal = where + "cannot keep tinygltf from reading other files: " + error;
         return contents;
     }
-    if (!loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), static_cast<unsigned>(bytes.size()), "",
-                                     tinygltf::REQUIRE_VERSION)) {
+    bool loaded = false;
+    try {
+        loaded = loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
+                                             static_cast<unsigned>(bytes.size()), "", tinygltf::REQUIRE_VERSION);
+    } catch (const std::exception& thrown) {
+        // Some broken files (a buffer of no bytes) make tinygltf throw rather than say why.
+        error = std::string("tinygltf stopped on it: ") + thrown.what();
+    }
+    if (!loaded) {
         contents.refusal = where + (error.empty() ? "tinygltf gave no reason" : error);
         if (!warning.empty()) {
             contents.refusal += " (warnings: " + warning + ")";

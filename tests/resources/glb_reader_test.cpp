@@ -134,6 +134,16 @@ TEST(GlbReader, BuffersOutsideTheFileAreNeverRead)
     EXPECT_NE(contents.refusal.find("buffers must be inside the GLB file"), std::string::npos) << contents.refusal;
 }
 
+TEST(GlbReader, ABufferOfNoBytesIsRefusedNotThrown)
+{
+    // tinygltf indexes the first byte of a buffer of none with at(), which throws.
+    TriangleJson empty;
+    empty.buffer = R"({"byteLength": 0})";
+    const GlbContents contents = read_all(fixture::glb_bytes(json_of(empty), triangle_bin()));
+    EXPECT_TRUE(contents.meshes.empty());
+    EXPECT_EQ(contents.refusal.rfind("crafted.glb: cannot load: ", 0), 0u) << contents.refusal;
+}
+
 TEST(GlbReader, ImagesAreNeverDecoded)
 {
     // The image's bytes are the triangle's vertices, no picture at all: decoding them would refuse the file.
