@@ -1,10 +1,13 @@
 # The program as it ships, beside nothing but SDL3: tinygltf and stb_image
 # compiled in from Debian's headers, the C++ runtime linked in statically
 # (on Windows everything but SDL3.dll), and on Linux libSDL3.so.0 looked for
-# beside the program first (RUNPATH $ORIGIN). The shader programs, models and
-# track files come from an ordinary build. With BUILD_TESTING, the sync
-# library's tests too, built with GoogleTest from its sources, so they run
-# where the program does (under Wine for Windows). tools/release.sh drives it.
+# beside the program first (RUNPATH $ORIGIN). Beside it the author's tools,
+# built the same way: the tracker editor. The shader programs, models and
+# track files come from an ordinary build. With BUILD_TESTING, the tests of
+# the parts with a form per platform too (the sync library, the stop
+# signals, the editor's core and console), built with GoogleTest from its
+# sources, so they run where the program does (under Wine for Windows).
+# tools/release.sh drives it.
 find_package(SDL3 REQUIRED CONFIG COMPONENTS SDL3-shared)
 include(cmake/warnings.cmake)
 
@@ -12,13 +15,15 @@ include(cmake/warnings.cmake)
 # their own so a cross compiler sees them and none of the machine's C headers.
 set(host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${host_headers}")
-foreach(header glm nlohmann tiny_gltf.h stb/stb_image.h stb/stb_image_write.h)
+foreach(header glm nlohmann CLI tiny_gltf.h stb/stb_image.h stb/stb_image_write.h)
   get_filename_component(name "${header}" NAME)
   if(NOT EXISTS "${host_headers}/${name}")
     file(CREATE_LINK "/usr/include/${header}" "${host_headers}/${name}" SYMBOLIC)
   endif()
 endforeach()
 
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${host_headers}")
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE "${host_headers}")
 add_library(stb_image STATIC src/resman/stb_compiled.c)
@@ -40,10 +45,14 @@ add_subdirectory(src/gltf)
 add_subdirectory(src/resman)
 add_subdirectory(src)
 target_link_libraries(pixora_engine PUBLIC pixora_glb pixora_png)
+add_subdirectory(tools/common)
+add_subdirectory(tools/choreography)
+add_subdirectory(tools/tracker)
 if(BUILD_TESTING)
   set(INSTALL_GTEST OFF)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
   add_subdirectory(tests/sync)
+  add_subdirectory(tests/tracker)
   # The engine's stop signals, whose Windows form holds a console close back;
   # beside the program, where SDL3.dll is.
   add_executable(test_stop_signals tests/foundation/stop_signals_test.cpp

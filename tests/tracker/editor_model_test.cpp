@@ -271,13 +271,19 @@ TEST(EditorSave, AFailedSaveIsShownAndTheEditStaysUnsaved)
     const struct {
         const char* what;
         const char* blocked; // made a folder after opening, so it cannot be written
-        const char* message;
+        std::string message;
         const char* text_after; // what the text holds after the failed save
     } cases[] = {
         {"the text", "c.txt", "cannot write c.txt (", ""},
-        {"a track file after the text", "naytos_a.track", "saved c.txt, but cannot write ./naytos_a.track (",
-         "a 0 2\n"},
+        {"a track file after the text", "naytos_a.track",
+         "saved c.txt, but cannot write " + (fs::path(".") / "naytos_a.track").string() + " (", "a 0 2\n"},
     };
+    // What the system says of writing over a folder.
+#ifdef _WIN32
+    const int folder_error = EACCES;
+#else
+    const int folder_error = EISDIR;
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir scratch;
@@ -292,7 +298,7 @@ TEST(EditorSave, AFailedSaveIsShownAndTheEditStaysUnsaved)
         // The editor sees its text gone from disk and asks before overwriting it.
         press_keys(editor, "^S ^S");
         EXPECT_NE(editor.message().find(c.message), std::string::npos) << editor.message();
-        EXPECT_NE(editor.message().find(std::strerror(EISDIR)), std::string::npos) << editor.message();
+        EXPECT_NE(editor.message().find(std::strerror(folder_error)), std::string::npos) << editor.message();
         EXPECT_TRUE(document.unsaved());
         EXPECT_NE(editor.status(1338).find("| unsaved"), std::string::npos) << editor.status(1338);
         if (*c.text_after) {
@@ -321,8 +327,7 @@ TEST(KeyTable, EachPressHasOneActionAndTheReferenceShowsTheTable)
     std::set<std::pair<int, char>> seen;
     for (const Editor::KeyBinding& binding : Editor::keys()) {
         for (const KeyPress& press : binding.presses) {
-            EXPECT_TRUE(seen.insert({press.kind, press.kind == KeyPress::Char ? press.ch : 0}).second)
-                << binding.names;
+            EXPECT_TRUE(seen.insert({press.kind, press.kind == KeyPress::Char ? press.ch : 0}).second) << binding.names;
         }
     }
     std::ifstream reference("docs/editor.md");

@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The path as the file calls take it, UTF-8 on every system (a Windows path is wide).
+std::string utf8_of(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::optional<std::vector<uint8_t>> read_bytes(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -97,7 +104,7 @@ std::vector<GeneratedFiles::Failure> GeneratedFiles::write(const std::vector<Gen
         std::error_code error;
         fs::create_directories(path.parent_path(), error);
         errno = 0;
-        if (replace_file(path.c_str(), file.bytes.data(), file.bytes.size()) != 0) {
+        if (replace_file(utf8_of(path).c_str(), file.bytes.data(), file.bytes.size()) != 0) {
             failures.push_back({file.name, cannot_write(path, errno)});
             continue;
         }
@@ -119,7 +126,7 @@ std::string GeneratedFiles::save_record() const
     }
     const fs::path path = folder_ / RECORD_NAME;
     errno = 0;
-    if (replace_file(path.c_str(), text.data(), text.size()) != 0) {
+    if (replace_file(utf8_of(path).c_str(), text.data(), text.size()) != 0) {
         return cannot_write(path, errno);
     }
     return {};

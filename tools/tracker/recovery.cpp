@@ -47,7 +47,8 @@ public:
     }
     bool space() { return take(' '); }
     bool end_of_line() { return take('\n'); }
-    template <typename T> bool number(T& value, int base = 10)
+    template <typename T>
+    bool number(T& value, int base = 10)
     {
         const std::string text = word();
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -82,10 +83,11 @@ private:
 
 std::string clock_time(std::time_t when)
 {
-    char text[64];
-    std::tm local{};
-    localtime_r(&when, &local);
-    std::strftime(text, sizeof text, "%H:%M on %d %b", &local);
+    char text[64] = "";
+    // std::localtime's shared result is safe here: the editor has one thread.
+    if (const std::tm* local = std::localtime(&when)) {
+        std::strftime(text, sizeof text, "%H:%M on %d %b", local);
+    }
     return text;
 }
 
@@ -250,7 +252,8 @@ std::string Recovery::render(const Document& document, std::time_t saved)
     if (document.bookmarks_changed()) {
         text += "bookmarks " + std::to_string(document.bookmarks().size());
         for (const int32_t row : document.bookmarks()) {
-            text += " " + std::to_string(row);
+            text += ' ';
+            text += std::to_string(row);
         }
         text += "\n";
     }

@@ -59,12 +59,15 @@ std::vector<ServerEvent> TrackerServer::poll()
     if (peer_ != NO_SOCKET) {
         read_demo();
     }
-    if (peer_ != NO_SOCKET) {
-        flush();
-    }
     accept_demo();
     if (peer_ != NO_SOCKET) {
         read_demo();
+    }
+    // What the editor queued since the last poll, and the replies to what
+    // was just read, in one go: a send for every message costs a call into
+    // the system each, which a demo asking for many tracks at once pays for.
+    if (peer_ != NO_SOCKET) {
+        flush();
     }
     return std::move(events_);
 }
@@ -201,14 +204,11 @@ void TrackerServer::queue(std::string_view bytes)
     if (peer_ == NO_SOCKET || !greeted_) {
         return;
     }
-    const bool waiting = !output_.empty();
-    output_.insert(output_.end(), bytes.begin(), bytes.end());
-    // Output already waiting means the socket is full; the next poll sends more.
-    if (!waiting) {
-        // The stall clock starts with the first byte that waits.
+    // The stall clock starts with the first byte that waits; the next poll sends it.
+    if (output_.empty()) {
         last_sent_ = Clock::now();
-        flush();
     }
+    output_.insert(output_.end(), bytes.begin(), bytes.end());
 }
 
 void TrackerServer::put_key(const std::string& track, const TrackKey& key)

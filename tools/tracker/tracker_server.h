@@ -70,8 +70,8 @@ private:
     void drop(const std::string& why);
     // The track's index on the wire, or -1 when the demo has not asked for it.
     int index_of(const std::string& track) const;
-    // Appends a message (or the greeting's reply) for the greeted demo
-    // straight to the output, and sends what the socket takes.
+    // Appends a message (or the greeting's reply) for the greeted demo to
+    // the output, which the next poll sends as far as the socket takes it.
     void queue(const tracker_wire::Message& message);
     void queue(std::string_view bytes);
 

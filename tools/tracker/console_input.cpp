@@ -1,0 +1,101 @@
+#include "console_input.h"
+
+namespace {
+
+std::optional<KeyPress> key_of(const KEY_EVENT_RECORD& key)
+{
+    if (!key.bKeyDown) {
+        return std::nullopt;
+    }
+    switch (key.wVirtualKeyCode) {
+    case VK_UP:
+        return KeyPress{KeyPress::Up};
+    case VK_DOWN:
+        return KeyPress{KeyPress::Down};
+    case VK_LEFT:
+        return KeyPress{KeyPress::Left};
+    case VK_RIGHT:
+        return KeyPress{KeyPress::Right};
+    case VK_PRIOR:
+        return KeyPress{KeyPress::PageUp};
+    case VK_NEXT:
+        return KeyPress{KeyPress::PageDown};
+    case VK_HOME:
+        return KeyPress{KeyPress::Home};
+    case VK_END:
+        return KeyPress{KeyPress::End};
+    case VK_DELETE:
+        return KeyPress{KeyPress::Delete};
+    case VK_INSERT:
+        return KeyPress{KeyPress::Insert};
+    case VK_F1:
+        return KeyPress{KeyPress::F1};
+    case VK_BACK:
+        return KeyPress{KeyPress::Backspace};
+    case VK_RETURN:
+        return KeyPress{KeyPress::Enter};
+    case VK_ESCAPE:
+        return KeyPress{KeyPress::Escape};
+    }
+    // Ctrl with a letter types its control character in the classic console
+    // and Windows Terminal alike; the letter's key says it where one does not.
+    const bool control = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    const wchar_t ch = key.uChar.UnicodeChar;
+    if (ch == 3 || (control && key.wVirtualKeyCode == 'C')) {
+        return KeyPress{KeyPress::CtrlC};
+    }
+    if (ch == 18 || (control && key.wVirtualKeyCode == 'R')) {
+        return KeyPress{KeyPress::CtrlR};
+    }
+    if (ch == 19 || (control && key.wVirtualKeyCode == 'S')) {
+        return KeyPress{KeyPress::CtrlS};
+    }
+    if (ch >= 32 && ch < 127) {
+        return KeyPress{KeyPress::Char, static_cast<char>(ch)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TerminalEvent> ConsoleInput::decode(const INPUT_RECORD& record, COORD window)
+{
+    switch (record.EventType) {
+    case KEY_EVENT:
+        if (const std::optional<KeyPress> key = key_of(record.Event.KeyEvent)) {
+            return TerminalEvent{TerminalEvent::Key, *key, {}};
+        }
+        return std::nullopt;
+    case WINDOW_BUFFER_SIZE_EVENT:
+        return TerminalEvent{TerminalEvent::Resize, {}, {}};
+    case MOUSE_EVENT:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
+    TerminalEvent event{TerminalEvent::Mouse,
+                        {},
+                        {TerminalMouse::Press, mouse.dwMousePosition.Y - window.Y, mouse.dwMousePosition.X - window.X}};
+    if (mouse.dwEventFlags & MOUSE_WHEELED) {
+        // The wheel's turn is the high word, signed: away from the author is up.
+        const auto turn = static_cast<short>(HIWORD(mouse.dwButtonState));
+        event.mouse.kind = turn > 0 ? TerminalMouse::WheelUp : TerminalMouse::WheelDown;
+        return event;
+    }
+    if (mouse.dwEventFlags & MOUSE_HWHEELED) {
+        return std::nullopt;
+    }
+    const bool left = (mouse.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
+    const bool was_down = left_down_;
+    left_down_ = left;
+    if (!left) {
+        return std::nullopt;
+    }
+    event.mouse.kind = was_down && (mouse.dwEventFlags & MOUSE_MOVED) ? TerminalMouse::Drag : TerminalMouse::Press;
+    if (was_down && event.mouse.kind == TerminalMouse::Press) {
+        // Another button changed while the left one stays down: nothing new for the grid.
+        return std::nullopt;
+    }
+    return event;
+}
