@@ -2,7 +2,7 @@
 # compiled in from Debian's headers, the C++ runtime linked in statically
 # (on Windows everything but SDL3.dll), and on Linux libSDL3.so.0 looked for
 # beside the program first (RUNPATH $ORIGIN). Beside it the author's tools,
-# built the same way: the tracker editor. The shader programs, models and
+# built the same way: the tracker editor and the author's build. The shader programs, models and
 # track files come from an ordinary build. With BUILD_TESTING, the tests of
 # the parts with a form per platform too (the sync library, the stop
 # signals, the editor's core and console), built with GoogleTest from its
@@ -48,6 +48,12 @@ target_link_libraries(pixora_engine PUBLIC pixora_glb pixora_png)
 add_subdirectory(tools/common)
 add_subdirectory(tools/choreography)
 add_subdirectory(tools/tracker)
+add_subdirectory(tools/live)
+if(NOT WIN32)
+  foreach(program pixora pixora-tracker pixora-live)
+    target_sources(${program} PRIVATE "${PROJECT_SOURCE_DIR}/src/engine/glibc_compat.cpp")
+  endforeach()
+endif()
 if(BUILD_TESTING)
   set(INSTALL_GTEST OFF)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)

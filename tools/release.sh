@@ -3,8 +3,10 @@
 #   pixora-<version>-linux-x86_64.tar.gz    the program with libSDL3.so.0 beside it
 #   pixora-<version>-windows-x86_64.zip     pixora.exe with SDL3.dll beside it
 #   pixora-<version>-1080p60.mp4            the whole demo as upload sites want it
-# Each archive holds one folder, pixora-<version>/, with the data in the layout
-# the program reads (src/shader/*.spv, assets/, naytos_*.track), README.txt and
+# Each archive holds one folder, pixora-<version>/, with the program, the
+# author's tools built as it is (the tracker editor pixora-tracker and the
+# author's build pixora-live), the data in the layout they read (src/shader/
+# with the SPIR-V and its sources, assets/, naytos_*.track), README.txt and
 # file_id.diz. The version is the CMake project's, with the commit added when
 # the tree is not a tagged one.
 #   tools/release.sh [--no-video] [--video-seconds N]
@@ -68,17 +70,31 @@ cmake -S . -B build-release/windows -DPIXORA_RELEASE=ON -DBUILD_TESTING=ON -DCMA
 cmake --build build-release/windows -j"$jobs"
 
 # What the compo machines have: glibc 2.35, and Windows' own DLLs.
-newest_glibc=$(objdump -T build-release/linux/pixora build-release/linux/libSDL3.so.0 |
+programs=(pixora pixora-tracker pixora-live)
+linux_programs=("${programs[@]/#/build-release/linux/}")
+newest_glibc=$(objdump -T "${linux_programs[@]}" build-release/linux/libSDL3.so.0 |
   grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
 if [ "$(printf '%s\n2.35\n' "$newest_glibc" | sort -V | tail -n 1)" != 2.35 ]; then
   fail "the Linux program needs glibc $newest_glibc, newer than the 2.35 of the machines it is for: build on Debian 12"
 fi
-imports=$(x86_64-w64-mingw32-objdump -p build-release/windows/pixora.exe | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
-for dll in $imports; do
-  case "$dll" in
-    sdl3.dll | kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | msvcrt.dll | ws2_32.dll) ;;
-    *) fail "pixora.exe imports $dll, which a Windows machine does not have" ;;
-  esac
+for program in "${programs[@]}"; do
+  imports=$(x86_64-w64-mingw32-objdump -p "build-release/windows/$program.exe" | sed -n 's/.*DLL Name: //p' |
+    tr 'A-Z' 'a-z' | sort -u)
+  for dll in $imports; do
+    case "$dll" in
+      sdl3.dll | kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | msvcrt.dll | ws2_32.dll) ;;
+      *) fail "$program.exe imports $dll, which a Windows machine does not have" ;;
+    esac
+  done
+done
+# On Linux, what the tools need beyond the program's own libraries.
+for program in "${programs[@]}"; do
+  for library in $(objdump -p "build-release/linux/$program" | sed -n 's/ *NEEDED *//p'); do
+    case "$library" in
+      libSDL3.so.0 | libc.so.6 | libm.so.6 | libpthread.so.0 | libdl.so.2 | ld-linux-x86-64.so.2) ;;
+      *) fail "$program needs $library, which a minimal Debian or Ubuntu does not have" ;;
+    esac
+  done
 done
 
 # Each archive: one folder with the program, SDL3, the data and the notes.
@@ -88,6 +104,10 @@ stage_folder() {
   local folder="$stage/$1/$name"
   mkdir -p "$folder/src/shader" "$folder/assets"
   cp src/shader/*.spv "$folder/src/shader/"
+  # and their sources, which the author's build compiles again when edited
+  for program in src/shader/*.spv; do
+    cp "${program%.spv}" "$folder/src/shader/"
+  done
   cp assets/*.glb assets/*.png assets/*.wav "$folder/assets/"
   cp naytos_*.track "$folder/"
   sed "s/@VERSION@/$version/g" tools/release/README.txt.in >"$folder/README.txt"
@@ -95,9 +115,12 @@ stage_folder() {
   echo "$folder"
 }
 linux=$(stage_folder linux)
-cp build-release/linux/pixora build-release/linux/libSDL3.so.0 "$linux/"
+cp "${linux_programs[@]}" build-release/linux/libSDL3.so.0 "$linux/"
 windows=$(stage_folder windows)
-cp build-release/windows/pixora.exe build-release/windows/SDL3.dll "$windows/"
+for program in "${programs[@]}"; do
+  cp "build-release/windows/$program.exe" "$windows/"
+done
+cp build-release/windows/SDL3.dll "$windows/"
 # DOS line ends for the notes a Windows viewer opens.
 sed -i 's/$/\r/' "$windows/README.txt" "$windows/file_id.diz"
 

@@ -3,16 +3,16 @@
 #include "shader_programs.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_process.h>
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_stdinc.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <random>
+#include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -22,30 +22,55 @@ std::vector<char> read_bytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs the command through the shell; its exit status, with stdout and stderr in output.
-int run_capturing(const std::string& command, std::string& output)
+// Runs the compiler on the arguments, with no shell between; its exit
+// status with what it printed (stdout and stderr) in output, or -1 when it
+// could not be started at all (output then says why).
+int run_capturing(const std::vector<std::string>& words, std::string& output)
 {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        output = "cannot start the compiler";
+    std::vector<const char*> args;
+    for (const std::string& word : words) {
+        args.push_back(word.c_str());
+    }
+    args.push_back(nullptr);
+    const SDL_PropertiesID properties = SDL_CreateProperties();
+    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, args.data());
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
+    SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
+    SDL_Process* process = SDL_CreateProcessWithProperties(properties);
+    SDL_DestroyProperties(properties);
+    if (!process) {
+        output = SDL_GetError();
         return -1;
     }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
+    size_t size = 0;
+    int status = -1;
+    if (void* printed = SDL_ReadProcess(process, &size, &status)) {
+        output.assign(static_cast<const char*>(printed), size);
+        SDL_free(printed);
     }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    SDL_DestroyProcess(process);
+    return status;
 }
 
-std::string shell_quoted(const std::string& text)
+// A folder of this process's own in the temporary folder, for the
+// compiler's output: made new, so no file anyone else made is written.
+std::filesystem::path private_folder(std::error_code& error)
 {
-    std::string result = "'";
-    for (const char c : text) {
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    static unsigned made = 0;
+    std::random_device random;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; !error && attempt < 16; ++attempt) {
+        const std::filesystem::path folder =
+            temporary / ("pixora-live-" + std::to_string(random()) + "-" + std::to_string(made++));
+        if (std::filesystem::create_directory(folder, error)) {
+            return folder;
+        }
     }
-    return result + "'";
+    if (!error) {
+        error = std::make_error_code(std::errc::file_exists);
+    }
+    return {};
 }
 
 // The build's SPIR-V of a source.
@@ -75,20 +100,34 @@ std::vector<std::string> ShaderReload::sources()
 
 bool ShaderReload::rebuild(const std::string& source)
 {
-    std::string compiled = (std::filesystem::temp_directory_path() / "pixora-live-XXXXXX").string();
-    const int handle = mkstemp(compiled.data());
-    if (handle < 0) {
-        SDL_Log("cannot make a temporary file to compile %s into: %s", source.c_str(), std::strerror(errno));
+    if (!compiler_found_) {
         return false;
     }
-    close(handle);
-    std::string output;
+    std::error_code error;
+    const std::filesystem::path folder = private_folder(error);
+    if (folder.empty()) {
+        SDL_Log("cannot make a temporary folder to compile %s in: %s", source.c_str(), error.message().c_str());
+        return false;
+    }
+    const std::string compiled = (folder / "program.spv").string();
     // The build's own flags, so what works here builds there.
-    const int status = run_capturing(shell_quoted(glslc_) + " " PIXORA_GLSLC_FLAGS " " + shell_quoted(source) + " -o " +
-                                         shell_quoted(compiled),
-                                     output);
+    std::vector<std::string> words{glslc_};
+    std::istringstream flags(PIXORA_GLSLC_FLAGS);
+    for (std::string flag; flags >> flag;) {
+        words.push_back(flag);
+    }
+    words.insert(words.end(), {source, "-o", compiled});
+    std::string output;
+    const int status = run_capturing(words, output);
     std::vector<char> fresh = status == 0 ? read_bytes(compiled) : std::vector<char>();
-    std::filesystem::remove(compiled);
+    std::filesystem::remove_all(folder, error);
+    if (status < 0) {
+        compiler_found_ = false;
+        SDL_Log("cannot start the shader compiler %s (%s): edited shaders are not rebuilt; put glslc (from the "
+                "Vulkan SDK) on the PATH to have them",
+                glslc_.c_str(), output.c_str());
+        return false;
+    }
     if (status != 0) {
         SDL_Log("%s did not compile; the last good pipeline keeps drawing:\n%s", source.c_str(), output.c_str());
         return false;
