@@ -2,16 +2,24 @@
 // makes them and a clean Debian 12 root, then runs these):
 //  - the Linux archive unpacked in a root that holds only what runs it (Mesa,
 //    Xvfb): it draws the demo, and SIGTERM ends it with status 0;
+//  - the Linux author's tools start in that root;
 //  - the Windows archive under Wine: it draws the demo and, with an exit key
-//    put in its folder, ends by itself with status 0; and the sync tests,
-//    cross-compiled, pass there too;
+//    put in its folder, ends by itself with status 0; its editor, in tmux,
+//    pauses, seeks and ends its demo with a typed exit key; its author's
+//    build finds that editor and follows a key edit; and the tests of the
+//    parts with a Windows form (the sync library, the stop signals, the
+//    editor's core and console input), cross-compiled, pass there too;
 //  - the video: its streams are what upload sites ask for, and its sound
 //    keeps under -1 dBTP;
 //  - the notes: a file_id.diz of at most 40 columns and 10 lines.
 // Without the environment the script gives, each test is skipped.
+#include "editor_screen.h"
+#include "support/image_diff.h"
 #include "support/process.h"
+#include "support/test_files.h"
 #include "support/xvfb.h"
 #include "support/xwd_image.h"
+#include "tmux_session.h"
 
 #include <gtest/gtest.h>
 
@@ -85,18 +93,30 @@ TEST_F(ReleasePackages, TheLinuxProgramRunsOnACleanDebian12AndEndsOnSigterm)
     const fs::path opt = root / "opt";
     fs::remove_all(opt / name);
     run({"tar", "-xzf", (folder / (name + "-linux-x86_64.tar.gz")).string(), "-C", opt.string()});
-    for (const char* file : {"pixora", "libSDL3.so.0", "README.txt", "file_id.diz", "naytos_exit.track",
-                             "src/shader/basic.vert.spv", "assets/bass_circus.wav", "assets/pesukone.glb"}) {
+    for (const char* file :
+         {"pixora", "pixora-tracker", "pixora-live", "libSDL3.so.0", "README.txt", "file_id.diz", "naytos_exit.track",
+          "src/shader/basic.vert.spv", "src/shader/basic.vert", "assets/bass_circus.wav", "assets/pesukone.glb"}) {
         EXPECT_TRUE(fs::exists(opt / name / file)) << file;
     }
-    const std::string dynamic = run({"readelf", "-d", (opt / name / "pixora").string()});
-    EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << dynamic;
+    for (const char* program : {"pixora", "pixora-live"}) {
+        const std::string dynamic = run({"readelf", "-d", (opt / name / program).string()});
+        EXPECT_NE(dynamic.find("[$ORIGIN]"), std::string::npos) << program << "\n" << dynamic;
+    }
+    // The author's tools find every library they need in the root and the folder.
+    for (const char* program : {"pixora-tracker", "pixora-live"}) {
+        const std::string version =
+            run({"chroot", root.string(), "/bin/sh", "-c", "cd /opt/" + name + " && exec ./" + program + " --version"});
+        EXPECT_NE(version.find(program), std::string::npos) << version;
+    }
 
     // The X server of the root, and the program started in its folder as a viewer would.
     testsupport::Xvfb xvfb(960, 480, root.string());
     Process demo({"chroot", root.string(), "/bin/sh", "-c", "cd /opt/" + name + " && exec ./pixora"},
-                 {{"DISPLAY", xvfb.display()}, {"SDL_AUDIO_DRIVER", "dummy"}, {"VK_ICD_FILENAMES", ""},
-                  {"SDL_VIDEO_DRIVER", ""}, {"WAYLAND_DISPLAY", ""}});
+                 {{"DISPLAY", xvfb.display()},
+                  {"SDL_AUDIO_DRIVER", "dummy"},
+                  {"VK_ICD_FILENAMES", ""},
+                  {"SDL_VIDEO_DRIVER", ""},
+                  {"WAYLAND_DISPLAY", ""}});
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo.output();
     bool drawn = false;
     for (int i = 0; i < 60 && !drawn; ++i) {
@@ -141,14 +161,46 @@ protected:
         }
         ReleasePackages::TearDown();
     }
+    // The Windows archive unpacked in the scratch folder; its folder.
+    fs::path unpack()
+    {
+        run({"unzip", "-q", (folder / (name + "-windows-x86_64.zip")).string(), "-d", scratch.string()});
+        return scratch / name;
+    }
+    // The environment of a Windows program drawing on the display. Every
+    // Wine program of the prefix shares one desktop, made by the first one:
+    // the editor, drawing nothing, must know the display all the same.
+    std::map<std::string, std::string> windowed(const testsupport::Xvfb& xvfb) const
+    {
+        std::map<std::string, std::string> env = wine_env;
+        env["DISPLAY"] = xvfb.display();
+        // No sound card here: SDL's default device would not open under Wine.
+        env["SDL_AUDIO_DRIVER"] = "dummy";
+        return env;
+    }
+    // The Windows editor in a terminal, in the package's folder, on its track files.
+    TmuxSession windows_editor(const fs::path& program, const testsupport::Xvfb& xvfb) const
+    {
+        std::vector<std::string> command{"env"};
+        for (const auto& [key, value] : windowed(xvfb)) {
+            command.push_back(key + "=" + value);
+        }
+        command.insert(command.end(), {"wine", "pixora-tracker.exe"});
+        return TmuxSession(command, program.string());
+    }
+    static bool shows(const TmuxSession& editor, const std::string& text, std::chrono::milliseconds timeout)
+    {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeout);
+    }
+
     std::map<std::string, std::string> wine_env;
 };
 
 TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
 {
-    run({"unzip", "-q", (folder / (name + "-windows-x86_64.zip")).string(), "-d", scratch.string()});
-    const fs::path program = scratch / name;
-    for (const char* file : {"pixora.exe", "SDL3.dll", "README.txt", "file_id.diz", "src/shader/basic.frag.spv"}) {
+    const fs::path program = unpack();
+    for (const char* file : {"pixora.exe", "pixora-tracker.exe", "pixora-live.exe", "SDL3.dll", "README.txt",
+                             "file_id.diz", "src/shader/basic.frag.spv", "src/shader/basic.frag"}) {
         ASSERT_TRUE(fs::exists(program / file)) << file;
     }
     // "exit" 0 from the start and 1.0 from row 40, ten seconds in.
@@ -158,11 +210,7 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
         exit_track.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     testsupport::Xvfb xvfb;
-    std::map<std::string, std::string> env = wine_env;
-    env["DISPLAY"] = xvfb.display();
-    // No sound card here: SDL's default device would not open under Wine.
-    env["SDL_AUDIO_DRIVER"] = "dummy";
-    Process demo({"wine", "pixora.exe"}, env, program.string());
+    Process demo({"wine", "pixora.exe"}, windowed(xvfb), program.string());
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 120s, [&] { return demo.running(); })) << demo.output();
     // The window comes up before the assets are loaded: the first frames may be a while.
     bool drawn = false;
@@ -176,16 +224,97 @@ TEST_F(UnderWine, TheWindowsProgramDrawsTheDemoAndEndsAtItsExitKey)
     EXPECT_TRUE(status->exited && status->code == 0) << demo.output();
 }
 
+// The Windows editor as an author on Windows uses it with the Windows demo:
+// in a console (Wine's, in tmux), on the package's track files. Space
+// pauses the demo, Page Down seeks it 16 rows on, and an exit key typed at
+// that row ends it, which it does only if the seek reached it.
+TEST_F(UnderWine, TheWindowsEditorPausesSeeksAndEndsTheWindowsDemo)
+{
+    const fs::path program = unpack();
+    const std::vector<uint8_t> exit_track_before = testsupport::file_bytes(program / "naytos_exit.track");
+    testsupport::Xvfb xvfb;
+    TmuxSession editor = windows_editor(program, xvfb);
+    ASSERT_TRUE(shows(editor, "waiting on 127.0.0.1:1338", 180s)) << editor.screen();
+    // The glyphs come through as UTF-8: the dots of the bar lines, the music's bars.
+    EXPECT_NE(editor.screen().find("\u00b7"), std::string::npos) << editor.screen();
+    EXPECT_NE(editor.screen().find("\u2588"), std::string::npos) << editor.screen();
+
+    Process demo({"wine", "pixora.exe"}, windowed(xvfb), program.string());
+    ASSERT_TRUE(shows(editor, "connected |", 180s)) << editor.screen() << demo.output();
+    EXPECT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
+    const int first = status_row(editor.screen());
+    ASSERT_TRUE(editor.wait_for_screen([&](const std::string& s) { return status_row(s) > first + 2; }, 120s))
+        << editor.screen() << demo.output();
+    editor.send_keys({"Space"});
+    ASSERT_TRUE(shows(editor, "| paused |", 10s)) << editor.screen();
+    std::this_thread::sleep_for(1s);
+    const int paused_row = status_row(editor.screen());
+    editor.send_keys({"PageDown"});
+    ASSERT_TRUE(editor.wait_for_screen([&](const std::string& s) { return status_row(s) == paused_row + 16; }, 10s))
+        << editor.screen();
+    ASSERT_TRUE(go_to_track(editor, "exit")) << editor.screen();
+    editor.send_keys({"1", "Enter"});
+    const auto ended = demo.wait(120s);
+    ASSERT_TRUE(ended.has_value()) << "the exit key did not end the demo\n" << editor.screen() << demo.output();
+    EXPECT_TRUE(ended->exited && ended->code == 0) << demo.output();
+
+    // Quitting without saving leaves the package's track files as they were.
+    editor.send_keys({"q"});
+    ASSERT_TRUE(shows(editor, "y quits without saving", 10s)) << editor.screen();
+    editor.send_keys({"y"});
+    EXPECT_TRUE(editor.wait_for_screen([&](const std::string&) { return !editor.running(); }, 30s)) << editor.screen();
+    EXPECT_EQ(testsupport::file_bytes(program / "naytos_exit.track"), exit_track_before);
+}
+
+// The Windows author's build: it opens its window, finds the Windows editor,
+// and its picture follows a camera key typed there while it is paused.
+TEST_F(UnderWine, TheWindowsAuthorsBuildFollowsTheWindowsEditor)
+{
+    const fs::path program = unpack();
+    testsupport::Xvfb xvfb;
+    TmuxSession editor = windows_editor(program, xvfb);
+    ASSERT_TRUE(shows(editor, "waiting on 127.0.0.1:1338", 180s)) << editor.screen();
+    Process live({"wine", "pixora-live.exe"}, windowed(xvfb), program.string());
+    ASSERT_TRUE(xvfb.wait_for_window("pixora-live", 180s, [&] { return live.running(); })) << live.output();
+    ASSERT_TRUE(shows(editor, "connected |", 180s)) << editor.screen() << live.output();
+    ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
+    editor.send_keys({"Space"});
+    ASSERT_TRUE(shows(editor, "| paused |", 10s)) << editor.screen();
+
+    const auto settled = [&] {
+        std::this_thread::sleep_for(3s);
+        return xvfb.screenshot();
+    };
+    const testsupport::RgbImage before = settled();
+    const auto still = testsupport::compare_images(before, settled());
+    ASSERT_TRUE(go_to_track(editor, "cam.x")) << editor.screen();
+    editor.send_keys({"9", "Enter"});
+    ASSERT_TRUE(shows(editor, "| cam.x = 9 |", 10s)) << editor.screen();
+    const auto moved = testsupport::compare_images(before, settled());
+    EXPECT_GT(moved.changed_fraction, 10 * still.changed_fraction + 0.01)
+        << "the picture did not follow the cam.x key: " << moved.changed_fraction << " of it changed, "
+        << still.changed_fraction << " while nothing was edited\n"
+        << live.output();
+    live.kill();
+}
+
 // The parts with a Windows form of their own: the sync library (sockets,
-// files) and the engine's stop signals.
+// files), the engine's stop signals, and the editor's core with its reading
+// of the console's input (run in the checkout, whose key table it checks
+// against docs/editor.md).
 TEST_F(UnderWine, TheSeamTestsPassOnWindows)
 {
     const fs::path tests = setting("PIXORA_WINDOWS_BUILD");
     ASSERT_FALSE(tests.empty()) << "PIXORA_WINDOWS_BUILD names the Windows build";
-    for (const char* program : {"tests/sync/test_sync.exe", "test_stop_signals.exe"}) {
+    const std::pair<const char*, std::string> programs[] = {
+        {"tests/sync/test_sync.exe", scratch.string()},
+        {"test_stop_signals.exe", scratch.string()},
+        {"test_tracker.exe", PIXORA_SOURCE_DIR},
+    };
+    for (const auto& [program, folder_run_in] : programs) {
         ExitStatus status;
-        const std::string output = testsupport::run_command({"wine", (tests / program).string()}, &status, wine_env,
-                                                            300s, scratch.string());
+        const std::string output =
+            testsupport::run_command({"wine", (tests / program).string()}, &status, wine_env, 300s, folder_run_in);
         EXPECT_TRUE(status.exited && status.code == 0) << program << "\n" << output;
         EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << program << "\n" << output;
     }
@@ -195,9 +324,9 @@ TEST_F(ReleasePackages, TheVideoIsWhatUploadSitesAskFor)
 {
     const std::string video = (folder / (name + "-1080p60.mp4")).string();
     const std::string streams = run({"ffprobe", "-v", "error", "-show_streams", video});
-    for (const char* expected : {"codec_name=h264", "profile=High", "pix_fmt=yuv420p", "width=1920", "height=1080",
-                                 "r_frame_rate=60/1", "codec_name=aac", "profile=LC", "sample_rate=48000",
-                                 "channels=2"}) {
+    for (const char* expected :
+         {"codec_name=h264", "profile=High", "pix_fmt=yuv420p", "width=1920", "height=1080", "r_frame_rate=60/1",
+          "codec_name=aac", "profile=LC", "sample_rate=48000", "channels=2"}) {
         EXPECT_NE(streams.find(expected), std::string::npos) << expected << "\n" << streams;
     }
     std::smatch bit_rate;

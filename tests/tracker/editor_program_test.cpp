@@ -6,6 +6,7 @@
 // motion one row later; the help and the music's bars show; the mouse, sent
 // as the terminal's reports, moves the cursor and marks blocks.
 #include "demo_content.h"
+#include "editor_screen.h"
 #include "support/image_diff.h"
 #include "support/process.h"
 #include "support/test_files.h"
@@ -34,67 +35,6 @@ namespace fs = std::filesystem;
 
 const std::string PIXORA = PIXORA_BINARY_DIR "/pixora";
 const std::string EDITOR = PIXORA_BINARY_DIR "/pixora-tracker";
-
-// The line of the screen that holds text, or an empty string.
-std::string line_with(const std::string& screen, const std::string& text)
-{
-    size_t at = screen.find(text);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const size_t begin = screen.rfind('\n', at);
-    const size_t end = screen.find('\n', at);
-    return screen.substr(begin == std::string::npos ? 0 : begin + 1,
-                         end == std::string::npos ? std::string::npos : end - begin - 1);
-}
-
-// The row the status line shows, or -1.
-int status_row(const std::string& screen)
-{
-    std::smatch match;
-    const std::string status = line_with(screen, " | row ");
-    return std::regex_search(status, match, std::regex(" \\| row (\\d+) \\|")) ? std::stoi(match[1]) : -1;
-}
-
-// The track under the cursor, as the status line names it.
-std::string status_track(const std::string& screen)
-{
-    std::smatch match;
-    const std::string status = line_with(screen, " | row ");
-    return std::regex_search(status, match, std::regex("\\| ([^ |]+) = ")) ? std::string(match[1]) : std::string();
-}
-
-// Moves the cursor column by column until it stands on the track, checking each step on the screen.
-bool go_to_track(const TmuxSession& editor, const std::string& name)
-{
-    const auto& names = demo_content::TRACK_NAMES;
-    const auto target = std::find(names.begin(), names.end(), name) - names.begin();
-    for (int step = 0; step < 40; ++step) {
-        const std::string now = status_track(editor.screen());
-        if (now == name) {
-            return true;
-        }
-        const auto at = std::find(names.begin(), names.end(), now) - names.begin();
-        editor.send_keys({at < target ? "Right" : "Left"});
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
-// Whether the header line names every track in the demo's order.
-bool columns_in_demo_order(const std::string& screen)
-{
-    const std::string header = screen.substr(0, screen.find('\n'));
-    size_t at = 0;
-    for (const char* name : demo_content::TRACK_NAMES) {
-        // Column headers are cut to their width.
-        at = header.find(std::string(name).substr(0, 10), at);
-        if (at == std::string::npos) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Whether the file holds the key (row, value, hold) among its keys.
 bool file_has_key(const fs::path& file, int32_t row, float value)
@@ -227,24 +167,6 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
     EXPECT_LT(seconds, exit_row / 4.0 + 60.0) << "the demo alone did not end at the saved exit key";
 }
 
-} // namespace
-
-namespace {
-
-// Moves the cursor row by row until the status line shows the row (paused, each move seeks the demo).
-bool go_to_row(const TmuxSession& editor, int row)
-{
-    for (int step = 0; step < 200; ++step) {
-        const int now = status_row(editor.screen());
-        if (now == row) {
-            return true;
-        }
-        editor.send_keys({now < row ? "Down" : "Up"});
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
 TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndMusicShow)
 {
     TmuxSession editor({EDITOR, "--dir", run_dir.string(), "--music", PIXORA_SOURCE_DIR "/assets/bass_circus.wav"},
@@ -256,8 +178,8 @@ TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndM
     ASSERT_TRUE(screen_shows(editor, "keys (any key closes this)", 5s)) << editor.screen();
     EXPECT_NE(editor.screen().find("insert a row"), std::string::npos) << editor.screen();
     editor.send_keys({"Escape"});
-    ASSERT_TRUE(editor.wait_for_screen(
-        [](const std::string& s) { return s.find("any key closes") == std::string::npos; }, 5s))
+    ASSERT_TRUE(
+        editor.wait_for_screen([](const std::string& s) { return s.find("any key closes") == std::string::npos; }, 5s))
         << editor.screen();
 
     Process demo({PIXORA}, xvfb.environment(), run_dir.string());
@@ -274,7 +196,9 @@ TEST_F(EditorDrivesTheDemo, InsertingARowMovesTheCameraOneRowLaterAndTheHelpAndM
     ASSERT_TRUE(go_to_track(editor, "cam.x")) << editor.screen();
     editor.send_keys({"1", "Enter", "Down", "9", "Enter"});
     ASSERT_TRUE(editor.wait_for_screen(
-        [](const std::string& s) { return status_row(s) == 20 && line_with(s, " | row ").find("cam.x = 9 |") != s.npos; },
+        [](const std::string& s) {
+            return status_row(s) == 20 && line_with(s, " | row ").find("cam.x = 9 |") != s.npos;
+        },
         5s))
         << editor.screen();
     const RgbImage cut = settled_screenshot();
@@ -357,10 +281,11 @@ TEST(EditorRecovery, AHangUpKeepsTheUnsavedEditsForTheNextStart)
     // Types a value into alpha's key at row 4 and inserts a row over beta's keys.
     const auto edit = [](TmuxSession& editor) {
         editor.send_keys({"Down", "Down", "Down", "Down", "7.25", "Enter", "Right", "Up", "Up", "Up", "Up", "IC"});
-        return editor.wait_for_screen([](const std::string& s) { return s.find("beta = 0 |") == s.npos &&
-                                                                         s.find("| row 0 |") != s.npos &&
-                                                                         s.find("| unsaved") != s.npos; },
-                                      10s);
+        return editor.wait_for_screen(
+            [](const std::string& s) {
+                return s.find("beta = 0 |") == s.npos && s.find("| row 0 |") != s.npos && s.find("| unsaved") != s.npos;
+            },
+            10s);
     };
     const auto read = [](const fs::path& path) {
         std::ifstream file(path);
@@ -387,9 +312,8 @@ TEST(EditorRecovery, AHangUpKeepsTheUnsavedEditsForTheNextStart)
     const fs::path folder = testsupport::make_run_dir("pixora-editor-hang-up");
     std::ofstream(folder / "c.txt") << original;
     {
-        auto editor = std::make_unique<TmuxSession>(std::vector<std::string>{EDITOR, "--port", "0",
-                                                                             "--choreography", "c.txt"},
-                                                    folder.string());
+        auto editor = std::make_unique<TmuxSession>(
+            std::vector<std::string>{EDITOR, "--port", "0", "--choreography", "c.txt"}, folder.string());
         ASSERT_TRUE(started(*editor, "alpha = 1")) << editor->screen();
         ASSERT_TRUE(edit(*editor)) << editor->screen();
         // Gone at once, before the editor's own few seconds: only the hang-up keeps the edits.
