@@ -267,7 +267,8 @@ TEST_F(UnderWine, TheWindowsEditorPausesSeeksAndEndsTheWindowsDemo)
 }
 
 // The Windows author's build: it opens its window, finds the Windows editor,
-// and its picture follows a camera key typed there while it is paused.
+// and its picture follows a camera key typed there while it is paused; an
+// edited shader, with no compiler to be had, is told of once.
 TEST_F(UnderWine, TheWindowsAuthorsBuildFollowsTheWindowsEditor)
 {
     const fs::path program = unpack();
@@ -295,6 +296,21 @@ TEST_F(UnderWine, TheWindowsAuthorsBuildFollowsTheWindowsEditor)
         << "the picture did not follow the cam.x key: " << moved.changed_fraction << " of it changed, "
         << still.changed_fraction << " while nothing was edited\n"
         << live.output();
+
+    // No shader compiler on this Windows' PATH: an edited shader is met with
+    // one message, a second edit with none, and the picture goes on.
+    const auto edit_shader = [&] {
+        std::ofstream(program / "src/shader/basic.frag", std::ios::app) << "\n// edited\n";
+    };
+    const std::string no_compiler = "cannot start the shader compiler";
+    edit_shader();
+    ASSERT_TRUE(live.wait_for_output(no_compiler, 60s)) << live.output();
+    std::this_thread::sleep_for(1s);
+    edit_shader();
+    std::this_thread::sleep_for(3s);
+    const std::string output = live.output();
+    EXPECT_EQ(output.find(no_compiler), output.rfind(no_compiler)) << output;
+    EXPECT_TRUE(live.running()) << output;
     live.kill();
 }
 
