@@ -56,7 +56,6 @@ public:
 
     int lines() const;
     int columns() const;
-    bool colours() const;
 
     // Blanks the screen to draw on; nothing shows until show().
     void clear();

@@ -182,11 +182,6 @@ int Terminal::columns() const
     return COLS;
 }
 
-bool Terminal::colours() const
-{
-    return state_->colours;
-}
-
 void Terminal::clear()
 {
     erase();

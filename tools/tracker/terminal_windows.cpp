@@ -80,7 +80,6 @@ struct Terminal::State {
     HANDLE shown = INVALID_HANDLE_VALUE; // the console's screen before, given back at the end
     HANDLE screen = INVALID_HANDLE_VALUE;
     DWORD input_mode = 0;
-    UINT output_code_page = 0;
     ConsoleInput decoder;
     WSAEVENT sockets = WSA_INVALID_EVENT;
     SMALL_RECT window{};
@@ -157,9 +156,6 @@ Terminal::Terminal() : state_(std::make_unique<State>())
     }
     CONSOLE_CURSOR_INFO cursor{1, FALSE};
     SetConsoleCursorInfo(s.screen, &cursor);
-    // What the editor writes to stderr around the screen is UTF-8, as the screen's glyphs are.
-    s.output_code_page = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
     s.sockets = WSACreateEvent();
     s.measure();
 }
@@ -174,7 +170,6 @@ Terminal::~Terminal()
         SetConsoleActiveScreenBuffer(s.shown);
         CloseHandle(s.screen);
     }
-    SetConsoleOutputCP(s.output_code_page);
     SetConsoleMode(s.input, s.input_mode);
 }
 
@@ -186,11 +181,6 @@ int Terminal::lines() const
 int Terminal::columns() const
 {
     return state_->columns;
-}
-
-bool Terminal::colours() const
-{
-    return true;
 }
 
 void Terminal::clear()
