@@ -97,26 +97,31 @@ const std::string& TrackerPeer::track_name(uint32_t track) const
 void TrackerPeer::put_key(uint32_t track, int32_t row, float value, uint8_t interpolation)
 {
     server_->put_key(track_name(track), TrackKey{row, value, static_cast<Interpolation>(interpolation)});
+    pump(std::chrono::milliseconds(0));
 }
 
 void TrackerPeer::remove_key(uint32_t track, int32_t row)
 {
     server_->remove_key(track_name(track), row);
+    pump(std::chrono::milliseconds(0));
 }
 
 void TrackerPeer::seek(int32_t row)
 {
     server_->seek(row);
+    pump(std::chrono::milliseconds(0));
 }
 
 void TrackerPeer::pause(bool paused)
 {
     server_->pause(paused);
+    pump(std::chrono::milliseconds(0));
 }
 
 void TrackerPeer::save_all()
 {
     server_->save_all();
+    pump(std::chrono::milliseconds(0));
 }
 
 } // namespace testsupport

@@ -30,6 +30,8 @@ public:
     // Takes whatever the demo sent; the rows it reported so far, in order.
     const std::vector<int32_t>& reported_rows(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
+    // The editor's commands, each on the wire when it returns (as the
+    // editor sends what it queued at its next turn).
     void put_key(uint32_t track, int32_t row, float value, uint8_t interpolation = 0);
     void remove_key(uint32_t track, int32_t row);
     void seek(int32_t row);
