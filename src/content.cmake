@@ -14,13 +14,14 @@ set(PIXORA_SHADER_PROGRAMS basic.vert basic.frag transforms_update.comp transfor
 # so the offset samples the same texels), and every u keeps within half a step
 # of its kind's multiple. The kinds, numbered from 0: LIT, lit by the scene's
 # lights; UNLIT, shown in its own colour (the sky, lamps, far land); FACING,
-# lit, and turned about its object's origin to face the eye, shrinking away as
-# that origin nears the world's, where the scene takes it in (the greetings);
+# shown in its own colour, like a sign that reads the same in any light, and
+# turned about its object's origin to face the eye, shrinking away as that
+# origin nears the world's, where the scene takes it in (the greetings);
 # BAKED, lit when the asset generator made it, its colour the light it has
 # (what stands still: the house, the garden, the machine's body).
 set(PIXORA_SURFACE_KIND_STEP 1024)
 set(PIXORA_SURFACE_KINDS LIT UNLIT FACING BAKED)
-# How much of the sky a LIT or FACING vertex's own object hides from it: its v
+# How much of the sky a LIT vertex's own object hides from it: its v
 # coordinate carries that share, in steps of 1/(LEVELS - 1), times this step
 # (an integer, so the repeating texture samples the same texels), and every v
 # keeps within half a step of its multiple. 0, the most, is open sky.

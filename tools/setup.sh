@@ -8,6 +8,8 @@
 #                           checking the release packages needs: the Windows
 #                           cross compiler and SDL3 for Windows, Wine, zip,
 #                           debootstrap
+#   tools/setup.sh measure  what running the demo needs, and what the measuring
+#                           tools run by hand read it with (an OCR engine)
 # SDL3 comes from Debian where the release packages it. Where it does not
 # (Debian 12), and for Windows, it is built once from Debian 13's source
 # package, fetched through a private apt configuration so the machine's own
@@ -21,8 +23,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 purpose=${1:-test}
 case "$purpose" in
-  run | test | release) ;;
-  *) echo "usage: tools/setup.sh [run|test|release]" >&2; exit 2 ;;
+  run | test | release | measure) ;;
+  *) echo "usage: tools/setup.sh [run|test|release|measure]" >&2; exit 2 ;;
 esac
 
 run_packages=(
@@ -48,6 +50,10 @@ release_packages=(
   # unzip, which a minimal Debian lacks) and the clean root they are checked in
   wine wine64 zip unzip debootstrap x11-apps xdotool
 )
+measure_packages=(
+  # tools/greetings-ocr.sh reads the captured demo as a viewer's eye would
+  tesseract-ocr tesseract-ocr-eng
+)
 # What building SDL3 from source needs, for X11 and ALSA/PulseAudio.
 sdl_build_packages=(
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev
@@ -56,6 +62,7 @@ sdl_build_packages=(
 packages=("${run_packages[@]}")
 [ "$purpose" = test ] && packages+=("${test_packages[@]}")
 [ "$purpose" = release ] && packages+=("${release_packages[@]}")
+[ "$purpose" = measure ] && packages+=("${measure_packages[@]}")
 
 codename=$(debian_codename)
 sdl_cache="$PIXORA_CACHE/sdl3-$codename"

@@ -13,8 +13,8 @@
 // shoulder instead of hard clipping. A vertex's surface kind comes in the
 // whole part of its u coordinate (SURFACE_KIND_STEP and the kinds are defined
 // by the build): FACING vertices are turned about their object's origin to
-// face the eye, so a greeting reads however its object tumbles; UNLIT and
-// BAKED ones keep their colour as it is.
+// face the eye, so a greeting reads however its object tumbles; they, UNLIT
+// and BAKED ones keep their colour as it is.
 
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec3 in_normal;
@@ -60,11 +60,23 @@ void main()
     out_kind = kind;
     vec2 uv = vec2(in_uv.x - float(kind) * SURFACE_KIND_STEP, in_uv.y);
     vec3 base = clamp(in_color, 0.0, 1.0);
+    out_uv = uv;
+    out_color = base;
     if (kind == SURFACE_UNLIT || kind == SURFACE_BAKED) {
         // Their light is their colour: given them, or baked when the models were made.
         gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
-        out_uv = uv;
-        out_color = base;
+        return;
+    }
+    mat4 model = matrix_model[slot];
+    if (kind == SURFACE_FACING) {
+        // The mesh's x runs right on the screen, its z up and its -y towards
+        // the eye, at the object's scale; the object's origin stays where its
+        // matrices put it. Near the world's origin, where the scene takes such
+        // objects in (the washing machine), it shrinks away into it. A sign,
+        // it shows its own colour in any light.
+        float taken_in = smoothstep(FACING_GONE, FACING_WHOLE, length(model[3].xyz));
+        vec3 offset = vec3(in_position.x, in_position.z, -in_position.y) * (length(model[0].xyz) * taken_in);
+        gl_Position = matrix_mvp[slot] * vec4(0.0, 0.0, 0.0, 1.0) + frame.projection * vec4(offset, 0.0);
         return;
     }
     // How much of the sky the vertex's own object hides from it, in the whole part of v.
@@ -73,28 +85,12 @@ void main()
     float sky_seen = 1.0 - occlusion * (1.0 / (OCCLUSION_LEVELS - 1.0));
     out_uv = uv;
 
-    mat4 model = matrix_model[slot];
+    gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
     // The view matrix is a rigid motion: its rotation's transpose turns view space back into the world.
-    mat3 view_to_world = transpose(mat3(frame.view));
-    vec3 eye = -view_to_world * frame.view[3].xyz;
-    vec3 normal;
-    vec3 world_position;
-    if (kind == SURFACE_FACING) {
-        // The mesh's x runs right on the screen, its z up and its -y towards
-        // the eye, at the object's scale; the object's origin stays where its
-        // matrices put it. Near the world's origin, where the scene takes such
-        // objects in (the washing machine), it shrinks away into it.
-        float taken_in = smoothstep(FACING_GONE, FACING_WHOLE, length(model[3].xyz));
-        vec3 offset = vec3(in_position.x, in_position.z, -in_position.y) * (length(model[0].xyz) * taken_in);
-        gl_Position = matrix_mvp[slot] * vec4(0.0, 0.0, 0.0, 1.0) + frame.projection * vec4(offset, 0.0);
-        normal = view_to_world * vec3(in_normal.x, in_normal.z, -in_normal.y);
-        world_position = model[3].xyz + view_to_world * offset;
-    } else {
-        gl_Position = matrix_mvp[slot] * vec4(in_position, 1.0);
-        // Scale is uniform, so the model matrix's upper 3x3 turns normals correctly.
-        normal = mat3(model) * in_normal;
-        world_position = (model * vec4(in_position, 1.0)).xyz;
-    }
+    vec3 eye = -transpose(mat3(frame.view)) * frame.view[3].xyz;
+    // Scale is uniform, so the model matrix's upper 3x3 turns normals correctly.
+    vec3 normal = mat3(model) * in_normal;
+    vec3 world_position = (model * vec4(in_position, 1.0)).xyz;
 
     vec3 to_eye = normalize(eye - world_position);
     // Meshes without normals (the built-in shapes) are lit as if they faced the eye.

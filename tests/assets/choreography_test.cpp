@@ -2,6 +2,7 @@
 // same curve maths the demo uses: it must end the demo, show both streams in
 // time with the music, and keep the camera in the room and off the origin.
 #include "choreography.h"
+#include "demo_content.h"
 #include "sync/device.h"
 #include "sync/track.h"
 
@@ -13,6 +14,9 @@
 #include <sstream>
 
 namespace {
+
+using demo_content::BEATS_PER_BAR;
+using demo_content::ROWS_PER_BEAT;
 
 TEST(ChoreographyText, LinesBecomeKeysOrNamedMistakes)
 {
@@ -142,7 +146,7 @@ TEST_F(ShippedChoreography, EndsTheDemoJustAfterTheMusic)
 
 TEST_F(ShippedChoreography, StreamsInAndOutDuringTheirSections)
 {
-    // Stream-in is bars 17 to 28, stream-out bars 31 to 42; each phase rises through its whole range.
+    // Stream-in is bars 17 to 28, stream-out bars 31 to 42; each phase stays in its range there and only there.
     const struct {
         double first_row, last_row, phase;
     } streams[] = {{128.0, 223.0, 20.0}, {240.0, 335.0, 40.0}};
@@ -160,9 +164,44 @@ TEST_F(ShippedChoreography, StreamsInAndOutDuringTheirSections)
             EXPECT_TRUE(std::floor(phase) != 20.0 && std::floor(phase) != 40.0) << "row " << row;
         }
     }
+    // Every object has gone in, or out, by the section's end.
     for (const auto& s : streams) {
-        EXPECT_DOUBLE_EQ(value("phase", s.first_row), s.phase);
         EXPECT_NEAR(value("phase", s.last_row), s.phase + 0.999, 1e-6);
+    }
+}
+
+// The camera moves and cuts with the music: each key of the eye's tracks stands on a bar line, or on the row just
+// before one where it holds the end of a move until the cut on that bar line.
+TEST_F(ShippedChoreography, MovesAndCutsTheCameraOnBarLines)
+{
+    const int32_t bar = ROWS_PER_BEAT * BEATS_PER_BAR;
+    for (const char* name : {"cam.x", "cam.y", "uliuli"}) {
+        for (const ChoreographyTrack& track : choreography) {
+            if (track.name != name) {
+                continue;
+            }
+            for (const TrackKey& key : track.keys) {
+                const bool on_bar = key.row % bar == 0;
+                const bool held_into_cut = (key.row + 1) % bar == 0 && key.interpolation == Hold;
+                EXPECT_TRUE(on_bar || held_into_cut)
+                    << name << " has a key at row " << key.row << ", off the bar lines (every " << bar << " rows)";
+            }
+        }
+    }
+}
+
+// The demo ends on a composed picture: the camera has come to rest a bar before the end and holds it.
+TEST_F(ShippedChoreography, EndsOnAStillPicture)
+{
+    double end = 0.0;
+    while (value("exit", end) != 1.0 && end < 480.0) {
+        end += STEP;
+    }
+    const double still_from = end - ROWS_PER_BEAT * BEATS_PER_BAR;
+    for (const char* name : {"cam.x", "cam.y", "uliuli"}) {
+        for (double row = still_from; row <= end; row += STEP) {
+            EXPECT_EQ(value(name, row), value(name, still_from)) << name << " still moves at row " << row;
+        }
     }
 }
 

@@ -138,7 +138,8 @@ TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
     EXPECT_LT(hinge.z + door.max.z, body.max.z);
 }
 
-// The greetings are turned to face the eye by the shaders, and all have letters of one height.
+// The greetings are turned to face the eye by the shaders, and all have letters of one height, dark on a light plate
+// behind them, and stand in front of their object's origin.
 TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
 {
     const tinygltf::Model model = load("assets/greets.glb");
@@ -147,18 +148,39 @@ TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
     std::set<std::string> names;
     // A glyph is 7 rows of blocks, and lines are 2 rows apart.
     const float row = demo_content::GREETING_LETTER_HEIGHT / 7.0f;
+    const auto luminance = [](const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
     for (const tinygltf::Mesh& mesh : model.meshes) {
         EXPECT_TRUE(names.insert(mesh.name).second) << "twice: " << mesh.name;
         const gltf_import::MeshArrays arrays = read_checked(model, mesh, "assets/greets.glb");
-        const glm::vec3 size = extent_of(arrays).size();
-        // As wide as the stream's spiral leaves room for, and a whole number of lines tall.
+        const Extent all = extent_of(arrays);
+        // The letters' fronts, nearest the eye (-y): as wide as the stream's spiral leaves room for, and a whole
+        // number of lines tall. The plate faces the eye behind them.
+        Extent letters;
+        float brightest_letter = 0.0f;
+        float darkest_plate = 1.0f;
+        for (const Vertex& vertex : arrays.vertices) {
+            ASSERT_EQ(surface_kind_of(vertex.uv[0]), SurfaceKind::FACING) << mesh.name;
+            if (vertex.normal.y > -0.5f) {
+                continue; // a letter's side
+            }
+            if (vertex.position.y < all.min.y + 1e-4f) {
+                letters.min = glm::min(letters.min, vertex.position);
+                letters.max = glm::max(letters.max, vertex.position);
+                brightest_letter = std::max(brightest_letter, luminance(vertex.color));
+            } else {
+                darkest_plate = std::min(darkest_plate, luminance(vertex.color));
+            }
+        }
+        const glm::vec3 size = letters.size();
         EXPECT_LE(size.x, 3.0f) << mesh.name;
         const float lines = (size.z / row + 2.0f) / 9.0f;
         EXPECT_NEAR(lines, std::round(lines), 1e-3f) << mesh.name;
         EXPECT_GE(lines, 0.999f) << mesh.name;
-        for (const Vertex& vertex : arrays.vertices) {
-            ASSERT_EQ(surface_kind_of(vertex.uv[0]), SurfaceKind::FACING) << mesh.name;
-        }
+        // The plate reaches round the letters, and the letters stand out dark on it.
+        EXPECT_GT(all.size().x, size.x + 2.0f * row) << mesh.name;
+        EXPECT_GT(all.size().z, size.z + 2.0f * row) << mesh.name;
+        EXPECT_GT(darkest_plate, brightest_letter + 0.45f) << mesh.name;
+        EXPECT_LT(all.max.y, 0.0f) << mesh.name << " stands in front of its origin";
     }
 }
 

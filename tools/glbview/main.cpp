@@ -41,6 +41,9 @@ struct Row {
     std::string mesh;
     glm::vec3 centre;
     float radius;
+    // A mesh the shaders turn to face the eye (a greeting) stands this far
+    // nearer the eye than its origin, which the views look at.
+    float towards_eye;
 };
 
 // Every mesh the argument names, with its bounding sphere.
@@ -82,7 +85,17 @@ bool collect_rows(const std::string& argument, std::vector<Row>& rows)
             }
         }
         const glm::vec3 centre = (low + high) * 0.5f;
-        rows.push_back(Row{path, mesh.name, centre, std::max(glm::length(high - centre), 1e-3f)});
+        const bool facing = std::all_of(arrays->vertices.begin(), arrays->vertices.end(), [](const Vertex& v) {
+            return surface_kind_of(v.uv[0]) == SurfaceKind::FACING;
+        });
+        if (facing) {
+            // Its x runs across the picture and its z up, whatever the view.
+            const glm::vec3 half = high - centre;
+            rows.push_back(Row{path, mesh.name, glm::vec3(0.0f),
+                               std::max(std::sqrt(half.x * half.x + half.z * half.z), 1e-3f), -centre.y});
+        } else {
+            rows.push_back(Row{path, mesh.name, centre, std::max(glm::length(high - centre), 1e-3f), 0.0f});
+        }
         found = true;
     }
     if (!found) {
@@ -127,7 +140,7 @@ public:
         // Starts from the front (-y), slightly to the left and above, then walks around.
         const float yaw = glm::radians(-25.0f) + glm::two_pi<float>() * static_cast<float>(view) / views_;
         const float elevation = glm::radians(20.0f);
-        const float distance = row.radius / std::sin(glm::radians(19.0f));
+        const float distance = row.radius / std::sin(glm::radians(19.0f)) + row.towards_eye;
         const glm::vec3 centre = row.centre + AWAY;
         const glm::vec3 eye = centre +
             distance *

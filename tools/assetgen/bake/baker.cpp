@@ -110,8 +110,7 @@ void bake_occlusion(Mesh& object)
     parallel_for(object.vertices.size(), [&](size_t v) {
         const MeshVertex& vertex = object.vertices[v];
         const SurfaceKind kind = kind_of(vertex);
-        if ((kind != SurfaceKind::LIT && kind != SurfaceKind::FACING) ||
-            glm::dot(vertex.normal, vertex.normal) == 0.0f) {
+        if (kind != SurfaceKind::LIT || glm::dot(vertex.normal, vertex.normal) == 0.0f) {
             return;
         }
         const glm::vec3 normal = glm::normalize(vertex.normal);
@@ -127,7 +126,7 @@ void bake_occlusion(Mesh& object)
     for (size_t v = 0; v < object.vertices.size(); ++v) {
         MeshVertex& vertex = object.vertices[v];
         const SurfaceKind kind = kind_of(vertex);
-        if (kind != SurfaceKind::LIT && kind != SurfaceKind::FACING) {
+        if (kind != SurfaceKind::LIT) {
             continue;
         }
         if (std::abs(vertex.uv.y) >= 0.5f * OCCLUSION_STEP) {

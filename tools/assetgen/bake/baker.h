@@ -30,7 +30,7 @@ struct Standing {
 // others' way and lit by all their lamps.
 void bake_standing(const std::vector<Standing>& parts);
 
-// Writes into each LIT and FACING vertex's v coordinate how much of the sky
+// Writes into each LIT vertex's v coordinate how much of the sky
 // the object's own geometry hides from it. Throws std::runtime_error when a v
 // coordinate is too far from 0 to carry it.
 void bake_occlusion(Mesh& object);

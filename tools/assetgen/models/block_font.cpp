@@ -18,21 +18,24 @@ struct Glyph {
     std::array<const char*, GLYPH_HEIGHT> rows; // top row first, '#' lit
 };
 
+// Shapes that no reader takes for another letter, an OCR engine included: the
+// slants of N, M, V, X and Y run in steps of two pixels, K's arms meet in a
+// bar, and D is cut at its lower right, where O is round.
 constexpr Glyph GLYPHS[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
     {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#..#.", "###.."}},
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
     {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
     {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
     {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
     {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'K', {"#...#", "#..#.", "#.#..", "###..", "#..#.", "#...#", "#...#"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'M', {"##.##", "#.#.#", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"##..#", "##..#", "#.#.#", "#.#.#", "#.#.#", "#..##", "#..##"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
     {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
@@ -40,10 +43,10 @@ constexpr Glyph GLYPHS[] = {
     {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
     {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'V', {"#...#", "#...#", ".#.#.", ".#.#.", ".#.#.", "..#..", "..#.."}},
     {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
-    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
-    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'X', {"#...#", ".#.#.", ".#.#.", "..#..", ".#.#.", ".#.#.", "#...#"}},
+    {'Y', {"#...#", ".#.#.", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
     {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
     {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
     {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
@@ -80,50 +83,106 @@ int line_columns(const std::string& line)
     return line.empty() ? 0 : static_cast<int>(line.size()) * (GLYPH_WIDTH + 1) - 1;
 }
 
-} // namespace
+// The text's pixels laid out: each line centred on the widest, lines stacked
+// downwards with LINE_GAP rows between them, row 0 at the top, and `margin`
+// unlit pixels all round.
+struct PixelGrid {
+    int columns = 0;
+    int rows = 0;
+    std::vector<bool> lit;
 
-int block_text_columns(const std::vector<std::string>& lines)
+    bool at(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < columns && row < rows &&
+            lit[static_cast<size_t>(row * columns + column)];
+    }
+};
+
+PixelGrid lay_out(const std::vector<std::string>& lines, int margin)
 {
     int widest = 0;
     for (const std::string& line : lines) {
         widest = std::max(widest, line_columns(line));
     }
-    return widest;
+    PixelGrid grid;
+    grid.columns = widest + 2 * margin;
+    grid.rows = std::max(0, static_cast<int>(lines.size()) * (GLYPH_HEIGHT + LINE_GAP) - LINE_GAP) + 2 * margin;
+    grid.lit.assign(static_cast<size_t>(grid.columns * grid.rows), false);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string& line = lines[l];
+        // Every line is a whole number of 6-pixel cells narrower than the widest, so this halves evenly.
+        const int left = margin + (widest - line_columns(line)) / 2;
+        for (size_t c = 0; c < line.size(); ++c) {
+            const Glyph& glyph = glyph_of(line[c]);
+            for (int row = 0; row < GLYPH_HEIGHT; ++row) {
+                for (int column = 0; column < GLYPH_WIDTH; ++column) {
+                    if (glyph.rows[static_cast<size_t>(row)][column] == '#') {
+                        const int x = left + static_cast<int>(c) * (GLYPH_WIDTH + 1) + column;
+                        const int y = margin + static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row;
+                        grid.lit[static_cast<size_t>(y * grid.columns + x)] = true;
+                    }
+                }
+            }
+        }
+    }
+    return grid;
 }
+
+// A rectangle of pixels: columns [x0, x1), rows [y0, y1).
+struct PixelRect {
+    int x0, x1, y0, y1;
+};
+
+// The lit pixels as rectangles: runs along each row, a run carried down while
+// the rows below repeat it exactly. A CPU rasteriser draws every stream object
+// many times a frame, so few faces count.
+std::vector<PixelRect> rectangles(const PixelGrid& grid)
+{
+    std::vector<PixelRect> done;
+    std::vector<PixelRect> open; // runs that reach the row above
+    for (int y = 0; y <= grid.rows; ++y) {
+        std::vector<PixelRect> runs;
+        for (int x = 0; y < grid.rows && x < grid.columns;) {
+            if (!grid.at(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (grid.at(x, y)) {
+                ++x;
+            }
+            runs.push_back({start, x, y, y + 1});
+        }
+        std::vector<PixelRect> next;
+        for (PixelRect run : runs) {
+            const auto same = std::find_if(open.begin(), open.end(),
+                                           [&](const PixelRect& o) { return o.x0 == run.x0 && o.x1 == run.x1; });
+            if (same != open.end()) {
+                run.y0 = same->y0;
+                open.erase(same);
+            }
+            next.push_back(run);
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        open = std::move(next);
+    }
+    return done;
+}
+
+} // namespace
 
 Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& style)
 {
     Mesh text;
-    const int rows = static_cast<int>(lines.size()) * (GLYPH_HEIGHT + LINE_GAP) - LINE_GAP;
-    const float top = 0.5f * static_cast<float>(rows) * style.pixel;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const std::string& line = lines[l];
-        const float left = -0.5f * static_cast<float>(line_columns(line)) * style.pixel;
-        for (size_t c = 0; c < line.size(); ++c) {
-            const Glyph& glyph = glyph_of(line[c]);
-            for (int row = 0; row < GLYPH_HEIGHT; ++row) {
-                const char* pixels = glyph.rows[static_cast<size_t>(row)];
-                const float z =
-                    top - static_cast<float>(static_cast<int>(l) * (GLYPH_HEIGHT + LINE_GAP) + row + 1) * style.pixel;
-                // One block per run of lit pixels: a CPU rasteriser draws every
-                // stream object many times a frame, so few triangles count.
-                for (int column = 0; column < GLYPH_WIDTH;) {
-                    if (pixels[column] != '#') {
-                        ++column;
-                        continue;
-                    }
-                    const int start = column;
-                    while (column < GLYPH_WIDTH && pixels[column] == '#') {
-                        ++column;
-                    }
-                    const float x0 =
-                        left + static_cast<float>(static_cast<int>(c) * (GLYPH_WIDTH + 1) + start) * style.pixel;
-                    const float x1 = x0 + static_cast<float>(column - start) * style.pixel;
-                    text.append(shapes::box({x0, -0.5f * style.depth, z}, {x1, 0.5f * style.depth, z + style.pixel},
-                                            style.top_color));
-                }
-            }
-        }
+    const PixelGrid grid = lay_out(lines, 0);
+    const float left = -0.5f * static_cast<float>(grid.columns) * style.pixel;
+    const float top = 0.5f * static_cast<float>(grid.rows) * style.pixel;
+    for (const PixelRect& r : rectangles(grid)) {
+        text.append(shapes::box({left + static_cast<float>(r.x0) * style.pixel, -0.5f * style.depth,
+                                 top - static_cast<float>(r.y1) * style.pixel},
+                                {left + static_cast<float>(r.x1) * style.pixel, 0.5f * style.depth,
+                                 top - static_cast<float>(r.y0) * style.pixel},
+                                style.top_color, style.faces));
     }
     // Fronts fade from the top colour to the bottom colour; sides are darker
     // so the letters read as solid blocks from any angle.
@@ -136,4 +195,26 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
         return glm::vec4(glm::vec3(front) * shade, 1.0f);
     });
     return text;
+}
+
+Mesh block_text_plate(const std::vector<std::string>& lines, float pixel, int margin, glm::vec4 color)
+{
+    const PixelGrid grid = lay_out(lines, 0);
+    // The plate's rows and columns from the text's top left, its corners cut by one pixel.
+    const float left = -0.5f * static_cast<float>(grid.columns) * pixel;
+    const float top = 0.5f * static_cast<float>(grid.rows) * pixel;
+    const float x0 = left - static_cast<float>(margin) * pixel;
+    const float x1 = -x0;
+    const float z1 = top + static_cast<float>(margin) * pixel;
+    const float z0 = -z1;
+    Mesh plate;
+    const glm::vec3 normal(0.0f, -1.0f, 0.0f);
+    const auto rectangle = [&](float a0, float b0, float a1, float b1) {
+        const auto corner = [&](float x, float z) { return plate.add_vertex({{x, 0.0f, z}, normal, {x, z}, color}); };
+        plate.add_quad(corner(a0, b0), corner(a1, b0), corner(a1, b1), corner(a0, b1));
+    };
+    rectangle(x0 + pixel, z0, x1 - pixel, z1);
+    rectangle(x0, z0 + pixel, x0 + pixel, z1 - pixel);
+    rectangle(x1 - pixel, z0 + pixel, x1, z1 - pixel);
+    return plate;
 }

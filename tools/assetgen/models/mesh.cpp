@@ -68,7 +68,7 @@ void Mesh::mark(SurfaceKind kind)
 {
     const float offset = SURFACE_KIND_STEP * static_cast<float>(kind);
     for (MeshVertex& vertex : vertices) {
-        if (kind == SurfaceKind::UNLIT) {
+        if (kind == SurfaceKind::UNLIT || kind == SurfaceKind::FACING) {
             vertex.uv = glm::vec2(0.0f);
         } else if (std::abs(vertex.uv.x) >= 0.5f * SURFACE_KIND_STEP) {
             throw std::runtime_error("a texture coordinate too far from 0 to carry its surface's kind");

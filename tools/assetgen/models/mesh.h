@@ -65,9 +65,9 @@ public:
     void append(const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f));
 
     // Marks every vertex as lying on a surface of this kind, which its u
-    // coordinate carries to the shaders. UNLIT surfaces sample no texture, so
-    // their u starts from 0; the others keep theirs, which must lie within half
-    // a step of 0 (std::runtime_error otherwise).
+    // coordinate carries to the shaders. UNLIT and FACING surfaces sample no
+    // texture, so their u starts from 0; the others keep theirs, which must lie
+    // within half a step of 0 (std::runtime_error otherwise).
     void mark(SurfaceKind kind);
 
     // Replaces every vertex colour by what the function gives for that vertex.

@@ -87,15 +87,7 @@ std::vector<GeneratedFile> model_files(const BakeCache& cache)
     washing_machine.push_back({PESUKONE_LUUKKU.mesh, std::move(door[0])});
     files.push_back({file_name(PESUKONE_RUNKO.file), glb_bytes(washing_machine)});
 
-    std::vector<NamedMesh> greetings = catalogue::greetings();
-    std::vector<Mesh> letters;
-    for (NamedMesh& greeting : greetings) {
-        letters.push_back(std::move(greeting.mesh));
-    }
-    letters = cache.baked(file_name(GREETS_FILE), std::move(letters), OCCLUSION, bake_each);
-    for (size_t i = 0; i < greetings.size(); ++i) {
-        greetings[i].mesh = std::move(letters[i]);
-    }
-    files.push_back({file_name(GREETS_FILE), glb_bytes(greetings)});
+    // The greetings show their own colours, so they have no light to bake.
+    files.push_back({file_name(GREETS_FILE), glb_bytes(catalogue::greetings())});
     return files;
 }
