@@ -1,6 +1,8 @@
 # Reads the content list (src/content.cmake) and writes it as the headers the
 # code reads, into the build's generated/ folder: pixora_shader_programs gives
-# the engine its shader_programs.h, pixora_content the demo its demo_content.h. Sets, for the rest of the build,
+# the engine its shader_programs.h, pixora_content the demo its demo_content.h
+# and demo_tracks.h (the track list alone, so that a new track leaves the
+# asset generator and the assets as they are). Sets, for the rest of the build,
 # PIXORA_SHADER_SOURCES (the GLSL files), PIXORA_SURFACE_KIND_DEFINES (the
 # surface kinds, the occlusion code, the light and the back wall's shadow for
 # the shader compiler), PIXORA_ASSET_FILES (every file the
@@ -88,6 +90,7 @@ list(TRANSFORM PIXORA_ASSET_FILES PREPEND "${PROJECT_SOURCE_DIR}/${PIXORA_ASSETS
 set(generated "${PROJECT_BINARY_DIR}/generated")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/shader_programs.h.in" "${generated}/engine/shader_programs.h" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_content.h.in" "${generated}/demo/demo_content.h" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/demo_tracks.h.in" "${generated}/demo/demo_tracks.h" @ONLY)
 add_library(pixora_shader_programs INTERFACE)
 target_include_directories(pixora_shader_programs INTERFACE "${generated}/engine")
 target_link_libraries(pixora_shader_programs INTERFACE glm::glm)

@@ -8,7 +8,7 @@
 # signals, the editor's core and console), built with GoogleTest from its
 # sources, so they run where the program does (under Wine for Windows).
 # tools/release.sh drives it.
-find_package(SDL3 REQUIRED CONFIG COMPONENTS SDL3-shared)
+pixora_find_package(SDL3 CONFIG COMPONENTS SDL3-shared)
 include(cmake/warnings.cmake)
 
 # Header-only dependencies from the build machine, gathered in a folder of

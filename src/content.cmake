@@ -1,7 +1,7 @@
 # What the programs read, written once. The build reads this file itself and
-# writes it out as two headers for the code: shader_programs.h (the engine's
-# shader programs) and demo_content.h (the demo's tracks, assets, meshes and
-# measures), which the demo, the asset generator, the track generator and the
+# writes it out as headers for the code: shader_programs.h (the engine's
+# shader programs), demo_tracks.h (the demo's tracks) and demo_content.h (its
+# assets, meshes and measures), which the demo, the asset generator, the track generator and the
 # tools read. Paths are relative to the working directory the program runs
 # in: the repository root, or a release's folder.
 

@@ -1,7 +1,7 @@
 // Costs of the per-frame sync work: value_at on tracks of growing size, and
 // the demo's seven SyncTimer::value calls of one frame. Each benchmark also
 // reports the heap allocations made per iteration, which must be 0.
-#include "demo_content.h"
+#include "demo_tracks.h"
 #include "sync/device.h"
 #include "sync/track.h"
 #include "sync_timer.h"

@@ -8,6 +8,7 @@
 //   bench_save_stall [SAVES]     (default 20 saves of each kind)
 // Writes into a fresh folder under the temporary directory, removed at the end.
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "sync/device.h"
 #include "sync/memory_transport.h"
 #include "sync/protocol.h"

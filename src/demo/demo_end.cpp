@@ -1,7 +1,7 @@
 #include "demo/demo_end.h"
 
 #include "demo/scene_motion.h"
-#include "demo_content.h"
+#include "demo_tracks.h"
 
 namespace demo_end {
 

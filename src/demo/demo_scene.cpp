@@ -4,6 +4,7 @@
 #include "builtindata.h"
 #include "demo/scene_motion.h"
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "engine/scene_pass.h"
 #include "gltf/gltf_import.h"
 

@@ -1,6 +1,30 @@
 #include "gfx/platform_start.h"
 
+#include "engine/quiet_stderr.h"
 #include "gfx/gfx.h"
+
+namespace {
+
+// Whether the machine has a sound device to play on: SDL audio up and the
+// default playback device opened (and closed again). Without one audio is
+// left down, so nothing later tries the device again. The sound library's
+// own complaints stay off the terminal.
+bool sound_device_there()
+{
+    const QuietStderr quiet;
+    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        return false;
+    }
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
+} // namespace
 
 PlatformStart program_start()
 {
@@ -84,8 +108,8 @@ bool start_platform(Gfx& gfx, const PlatformStart& start)
     case PlatformStart::Audio::None:
         break;
     case PlatformStart::Audio::IfThere:
-        if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
-            SDL_Log("Couldn't initialize audio driver: %s; going on without sound", SDL_GetError());
+        if (!sound_device_there()) {
+            SDL_Log("no sound device: playing without sound");
         }
         break;
     case PlatformStart::Audio::DefaultStream:

@@ -16,7 +16,7 @@ struct PlatformStart {
     enum class Window { Fullscreen, Windowed, Hidden };
     enum class Audio {
         None,          // SDL audio stays down: nothing plays
-        IfThere,       // SDL audio when the machine has it; without, a line and silence
+        IfThere,       // SDL audio when the machine has a sound device; without, one line and silence
         DefaultStream, // SDL audio and a stream on the default playback device, or start-up fails
     };
 

@@ -3,6 +3,7 @@
 // time with the music, and keep the camera in the room and off the origin.
 #include "choreography.h"
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "sync/device.h"
 #include "sync/track.h"
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -106,21 +109,41 @@ TEST(ChoreographyText, BarsAndBeatsAreRowsAndBeatsPulse)
     EXPECT_EQ(pulse[1].interpolation, Hold);
 }
 
+std::string text_of(const char* path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const std::set<std::string> DEMO_TRACKS(demo_content::TRACK_NAMES.begin(), demo_content::TRACK_NAMES.end());
+
+// The tracks the choreography keys that a demo reading `read` would not: their keys would reach nothing. A track
+// the demo reads and the text does not key is no fault: it reads 0.
+std::string tracks_not_read(const std::vector<ChoreographyTrack>& keyed, const std::set<std::string>& read)
+{
+    std::string names;
+    for (const ChoreographyTrack& track : keyed) {
+        if (!read.contains(track.name)) {
+            names += (names.empty() ? "" : " ") + track.name;
+        }
+    }
+    return names;
+}
+
 // The shipped choreography, each track sampled through value_at as the demo does.
 class ShippedChoreography : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream file(PIXORA_SOURCE_DIR "/tools/trackgen/choreography.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        const ChoreographyText read(text.str());
+        const ChoreographyText read(text_of(PIXORA_SOURCE_DIR "/tools/trackgen/choreography.txt"));
         ASSERT_TRUE(read.errors().empty()) << read.errors().front();
         choreography = read.tracks();
         for (ChoreographyTrack& track : choreography) {
             tracks[track.name] = SyncTrack{nullptr, track.keys.data(), static_cast<int32_t>(track.keys.size())};
         }
-        ASSERT_EQ(tracks.size(), 7u);
+        ASSERT_EQ(tracks_not_read(choreography, DEMO_TRACKS), "") << "keyed, but the demo reads no such track";
     }
 
     double value(const std::string& name, double row) const { return value_at(&tracks.at(name), row); }
@@ -225,6 +248,53 @@ TEST_F(ShippedChoreography, KeepsTheCameraInTheOpenRoomAndTheDoorOnItsHinge)
         const double shake = value("shake_intensity", row);
         EXPECT_GE(shake, 0.0) << "row " << row;
         EXPECT_LE(shake, 1.0) << "row " << row;
+    }
+}
+
+// Against a track list of one more track (an author's new one, not keyed yet) or one fewer, the text passes or the
+// track is named.
+TEST_F(ShippedChoreography, KeysOnlyTracksTheDemoReads)
+{
+    std::set<std::string> one_more = DEMO_TRACKS;
+    one_more.insert("fov");
+    std::set<std::string> one_fewer = DEMO_TRACKS;
+    one_fewer.erase("luukku_rot");
+    EXPECT_EQ(tracks_not_read(choreography, one_more), "");
+    EXPECT_EQ(tracks_not_read(choreography, one_fewer), "luukku_rot");
+}
+
+// What the README's track table and the choreography's own header say of the tracks, against the demo's list: each
+// lists every track it reads, and no other.
+TEST(TrackDocs, TheTrackTableAndTheChoreographysHeaderListTheDemosTracks)
+{
+    struct Place {
+        const char* file;
+        const char* first_line; // the line the list starts after
+        std::regex entry;       // a line of the list, its first group the track names in it
+        std::regex name;        // a name in that group
+    };
+    const Place places[] = {
+        {PIXORA_SOURCE_DIR "/README.md", "| Track |", std::regex(R"(^\| ([^|]*) \|.*)"), std::regex(R"(`([^`]+)`)")},
+        {PIXORA_SOURCE_DIR "/tools/trackgen/choreography.txt", "# The tracks, each read every frame",
+         std::regex(R"(^#   (\S+( \S+)*)  .*)"), std::regex(R"((\S+))")},
+    };
+    for (const Place& place : places) {
+        std::istringstream lines(text_of(place.file));
+        std::string line;
+        while (std::getline(lines, line) && !line.starts_with(place.first_line)) {
+        }
+        std::set<std::string> listed;
+        std::smatch entry;
+        while (std::getline(lines, line) && (line.starts_with("|") || line.starts_with("#  "))) {
+            if (!std::regex_match(line, entry, place.entry)) {
+                continue; // a line that goes on with the one before
+            }
+            const std::string names = entry[1];
+            for (std::sregex_iterator n(names.begin(), names.end(), place.name), end; n != end; ++n) {
+                listed.insert((*n)[1]);
+            }
+        }
+        EXPECT_EQ(listed, DEMO_TRACKS) << place.file << " lists other tracks than src/content.cmake";
     }
 }
 

@@ -49,12 +49,18 @@ constexpr float IN_FRONT = 0.6f;
 // take the middle from it.
 constexpr int MIDDLE_WALLED = 5;
 
-// How far from the eye the near plane's corners lie, on the widest screen the demo is shown on (16:9).
-float near_plane_reach()
+// How far from the eye the near plane's corners lie, for the frame's own projection (a perspective one, as the
+// scene makes): whatever lens and screen the frame has.
+float near_plane_distance(const glm::mat4& projection)
 {
-    const float tangent = std::tan(0.5f * scene_motion::FIELD_OF_VIEW);
-    const float aspect = 16.0f / 9.0f;
-    return scene_motion::NEAR_PLANE * std::sqrt(1.0f + tangent * tangent * (1.0f + aspect * aspect));
+    return projection[3][2] / (projection[2][2] - 1.0f);
+}
+
+float near_plane_reach(const glm::mat4& projection)
+{
+    const float near = near_plane_distance(projection);
+    const float right = 1.0f / projection[0][0], up = 1.0f / projection[1][1];
+    return near * std::sqrt(1.0f + right * right + up * up);
 }
 
 struct Box {
@@ -256,8 +262,9 @@ float facing_scale(float distance)
 struct OnScreen {
     glm::dvec2 low{1e30}, high{-1e30}; // in the picture, -1 to 1 across and up
     double nearest = 1e30, farthest = -1e30;
+    double near = 0.0; // the near plane's distance
 
-    bool in_front() const { return nearest > scene_motion::NEAR_PLANE; }
+    bool in_front() const { return nearest > near; }
     bool whole() const
     {
         return in_front() && low.x >= -1.0 && low.y >= -1.0 && high.x <= 1.0 && high.y <= 1.0;
@@ -265,7 +272,7 @@ struct OnScreen {
     // Whether this box, nearer somewhere than the other's back, hides part of it.
     bool covers(const OnScreen& other) const
     {
-        return nearest < other.farthest && farthest > scene_motion::NEAR_PLANE && low.x < other.high.x &&
+        return nearest < other.farthest && farthest > near && low.x < other.high.x &&
             high.x > other.low.x && low.y < other.high.y && high.y > other.low.y;
     }
 };
@@ -279,7 +286,8 @@ OnScreen on_screen(const glm::vec3 (&corners)[8], const glm::mat4& projection)
         box.low = glm::min(box.low, glm::dvec2(projection[0][0] * c.x / depth, projection[1][1] * c.y / depth));
         box.high = glm::max(box.high, glm::dvec2(projection[0][0] * c.x / depth, projection[1][1] * c.y / depth));
     };
-    const float near = scene_motion::NEAR_PLANE;
+    const float near = near_plane_distance(projection);
+    box.near = near;
     for (int k = 0; k < 8; ++k) {
         const double depth = -corners[k].z;
         box.nearest = std::min(box.nearest, depth);
@@ -440,7 +448,6 @@ protected:
 
 TEST_F(Framing, TheEyeNeverEntersAnythingDrawn)
 {
-    const float reach = near_plane_reach();
     int reported = 0;
     const auto report = [&](double time, const std::string& what, glm::vec3 eye, float within) {
         if (++reported <= 10) {
@@ -449,6 +456,7 @@ TEST_F(Framing, TheEyeNeverEntersAnythingDrawn)
         }
     };
     play([&](double time, glm::vec3 eye, const FrameContext& frame) {
+        const float reach = near_plane_reach(frame.projection);
         std::vector<std::pair<size_t, uint32_t>> drawn = drawn_objects();
         drawn.emplace_back(scene->mesh_kylp, scene->slot_kylp);
         for (const auto& [mesh, slot] : drawn) {

@@ -2,6 +2,7 @@
 // server with Mesa's CPU Vulkan driver, once playing alone from its track
 // files to the end, once driven by a tracker peer on the tracker's port.
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "support/image_diff.h"
 #include "support/process.h"
 #include "support/sound.h"

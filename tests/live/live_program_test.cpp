@@ -1,7 +1,9 @@
 // The real build/pixora-live as an author runs it, in a window on a private X
 // server: its window size and a resize, the ways it is ended, shader hot
-// reload, and an editor that appears late, leaves and returns.
+// reload, an editor that appears late, leaves and returns, the real editor's
+// pause, which ends when the editor does, and a machine without sound.
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "hot_reload.h"
 #include "live/program_helpers.h"
 #include "support/process.h"
@@ -9,6 +11,7 @@
 #include "support/tracker_peer.h"
 #include "support/xvfb.h"
 #include "sync/device.h"
+#include "tmux_session.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <signal.h>
@@ -114,11 +118,15 @@ void request_close(const Xvfb& xvfb)
 
 class LiveProgram : public testing::Test {
 protected:
-    void start(std::vector<std::string> arguments, const std::string& dir_name)
+    // The build, with SDL's audio driver `audio` and any more of the environment.
+    void start(std::vector<std::string> arguments, const std::string& dir_name, const std::string& audio = "dummy",
+               const std::map<std::string, std::string>& more = {})
     {
         run_dir = make_live_run_dir(dir_name);
         arguments.insert(arguments.begin(), LIVE);
-        live = std::make_unique<Process>(arguments, xvfb.environment(), run_dir.string());
+        std::map<std::string, std::string> environment = xvfb.environment(audio);
+        environment.insert(more.begin(), more.end());
+        live = std::make_unique<Process>(arguments, environment, run_dir.string());
         ASSERT_TRUE(xvfb.wait_for_window(WINDOW, 30s)) << live->output();
         ASSERT_TRUE(wait_for_picture(xvfb)) << live->output();
     }
@@ -295,6 +303,63 @@ TEST_F(LiveProgram, FindsAnEditorThatAppearsLateLeavesAndReturns)
     EXPECT_EQ(editor->wait_for_requests(order.size(), 10s), order);
     ::kill(live->pid(), SIGINT);
     expect_clean_end("SIGINT after the editor returned");
+}
+
+// The real editor in a terminal beside the author's build: its pause stops
+// the picture; quitting the editor lets it play on; an editor started again
+// shows what the build does, and the two move together.
+TEST_F(LiveProgram, TheEditorsPauseEndsWithTheEditor)
+{
+    const uint16_t port = free_port();
+    start({"--tracker", "127.0.0.1:" + std::to_string(port)}, "pixora-live-pause");
+    // The editor opens a copy of the choreography in the build's folder, beside its track files.
+    fs::create_directories(run_dir / fs::path(demo_content::CHOREOGRAPHY_PATH).parent_path());
+    fs::copy_file(fs::path(PIXORA_SOURCE_DIR) / demo_content::CHOREOGRAPHY_PATH,
+                  run_dir / demo_content::CHOREOGRAPHY_PATH);
+    const std::vector<std::string> editor_command = {PIXORA_BINARY_DIR "/pixora-tracker", "--port",
+                                                     std::to_string(port)};
+    const auto shows = [](const char* text) {
+        return [text](const std::string& screen) { return screen.find(text) != std::string::npos; };
+    };
+    const auto moving = [&] {
+        const RgbImage before = xvfb.screenshot();
+        std::this_thread::sleep_for(1500ms);
+        return xvfb.screenshot().rgb != before.rgb;
+    };
+
+    auto editor = std::make_unique<TmuxSession>(editor_command, run_dir.string());
+    ASSERT_TRUE(editor->wait_for_screen(shows("connected |"), 20s)) << editor->screen() << live->output();
+    ASSERT_TRUE(editor->wait_for_screen(shows("| playing |"), 5s)) << editor->screen();
+    editor->send_keys({"Space"});
+    ASSERT_TRUE(editor->wait_for_screen(shows("| paused |"), 5s)) << editor->screen();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(moving()) << "the editor's pause holds the picture";
+
+    editor->send_keys({"q"});
+    ASSERT_TRUE(live->wait_for_output("The editor went away", 10s)) << live->output();
+    EXPECT_TRUE(moving()) << "with the editor gone the build plays on\n" << live->output();
+
+    editor.reset(); // its terminal's server goes first: the next one takes its socket
+    editor = std::make_unique<TmuxSession>(editor_command, run_dir.string());
+    ASSERT_TRUE(editor->wait_for_screen(shows("connected |"), 20s)) << editor->screen() << live->output();
+    EXPECT_TRUE(editor->wait_for_screen(shows("| playing |"), 5s)) << editor->screen();
+    EXPECT_TRUE(moving()) << "an editor that plays finds the build playing";
+    editor->send_keys({"Space"});
+    ASSERT_TRUE(editor->wait_for_screen(shows("| paused |"), 5s)) << editor->screen();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(moving()) << "one Space pauses both";
+    editor->send_keys({"q"});
+}
+
+// Without a sound card (a card that is not there, named to the sound
+// library), the build says so in one line, keeps the library's own lines to
+// itself and plays on.
+TEST_F(LiveProgram, WithoutASoundDeviceSaysSoInOneLine)
+{
+    start({"--tracker", tracker}, "pixora-live-silent", "alsa", {{"ALSA_CARD", "pixora-no-such-card"}});
+    ASSERT_TRUE(live->wait_for_output("no sound device: playing without sound", 10s)) << live->output();
+    EXPECT_EQ(live->output().find("ALSA"), std::string::npos) << live->output();
+    ASSERT_TRUE(live->running()) << live->output();
 }
 
 } // namespace

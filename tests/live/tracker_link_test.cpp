@@ -1,11 +1,12 @@
 // The live build's link to the editor, on the frames' own clock: no editor
 // costs nothing, an editor that appears late is found within the retry
-// interval and asked for every track in order, one that leaves and comes back
-// is found again, and one slow to answer the greeting is waited for frame by
+// interval and asked for every track in order, one that leaves is reported
+// once and is found again when it comes back, and one slow to answer the greeting is waited for frame by
 // frame, not inside a frame.
 #include "tracker_link.h"
 
 #include "demo_content.h"
+#include "demo_tracks.h"
 #include "live/program_helpers.h"
 #include "support/tracker_peer.h"
 #include "support/wire_peer.h"
@@ -44,7 +45,7 @@ protected:
     bool frames_until_connected(std::chrono::milliseconds limit)
     {
         for (const auto end = now + limit; now < end; frame()) {
-            if (link.update(*device, now)) {
+            if (link.update(*device, now) == TrackerLink::Change::Connected) {
                 return true;
             }
         }
@@ -95,6 +96,7 @@ TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
     ASSERT_GT(socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, 10000), 0);
     update_device(device, 0, nullptr, nullptr);
     ASSERT_EQ(device->ctxt, nullptr);
+    EXPECT_EQ(link.update(*device, now), TrackerLink::Change::EditorLeft) << "so the build can end the editor's pause";
     EXPECT_FALSE(frames_until_connected(200ms));
 
     auto again = editor(peer);
@@ -124,7 +126,7 @@ TEST_F(TrackerLinkTest, WaitsForALateGreetingReplyAcrossFrames)
 
     // While the editor holds its answer back, every frame returns at once, unconnected.
     for (int count = 0; count < 30; ++count, frame()) {
-        EXPECT_FALSE(link.update(*device, now));
+        EXPECT_EQ(link.update(*device, now), TrackerLink::Change::None);
     }
     EXPECT_EQ(device->ctxt, nullptr);
     answer = true;

@@ -131,13 +131,13 @@ TEST_F(EditorModel, HomeAndEndGoToTheColumnsFirstAndLastKey)
     EXPECT_EQ(editor.cursor_column(), 1u) << "columns stop at the last track";
 }
 
-TEST_F(EditorModel, PausedTheCursorSeeksTheDemoPlayingItFollowsTheDemo)
+TEST_F(EditorModel, PausedTheCursorSeeksTheDemoPlayingItFollowsTheDemoAndADemoTakesTheEditorsState)
 {
     editor.demo_connected();
     editor.row_reported(40);
     EXPECT_EQ(editor.cursor_row(), 40);
     press_keys(editor, "Down Down");
-    EXPECT_TRUE(channel.sent.empty()) << "moving while playing does not seek";
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"pause 0"})) << "moving while playing does not seek";
     editor.row_reported(41);
     EXPECT_EQ(editor.cursor_row(), 41);
 
@@ -147,8 +147,17 @@ TEST_F(EditorModel, PausedTheCursorSeeksTheDemoPlayingItFollowsTheDemo)
     editor.row_reported(99); // a late report while paused moves nothing
     EXPECT_EQ(editor.cursor_row(), 58);
     press_keys(editor, "Space");
-    EXPECT_EQ(channel.sent, (std::vector<std::string>{"pause 1", "seek 42", "seek 58", "pause 0"}));
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"pause 0", "pause 1", "seek 42", "seek 58", "pause 0"}));
     EXPECT_TRUE(editor.playing());
+
+    // A demo that connects to a paused editor is paused at the cursor's row at once.
+    press_keys(editor, "Space");
+    editor.demo_gone("the demo went away");
+    press_keys(editor, "Down");
+    channel.sent.clear();
+    editor.demo_connected();
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"pause 1", "seek " + std::to_string(editor.cursor_row())}));
+    EXPECT_FALSE(editor.playing());
 }
 
 TEST_F(EditorModel, QuitAsksFirstWhenThereAreUnsavedChanges)
@@ -161,7 +170,7 @@ TEST_F(EditorModel, QuitAsksFirstWhenThereAreUnsavedChanges)
     EXPECT_FALSE(press_keys(editor, "q y"));
 }
 
-TEST_F(EditorModel, SaveWritesChangedTracksAndTheDemoIsAskedWithE)
+TEST_F(EditorModel, SaveWritesChangedTracksUnsavedFollowsTheDocumentAndTheDemoIsAskedWithE)
 {
     press_keys(editor, "Right 2.5 Enter");
     EXPECT_NE(editor.status(1338).find("unsaved"), std::string::npos);
@@ -170,6 +179,19 @@ TEST_F(EditorModel, SaveWritesChangedTracksAndTheDemoIsAskedWithE)
     EXPECT_TRUE(std::filesystem::exists("naytos_b.track"));
     EXPECT_FALSE(std::filesystem::exists("naytos_a.track")) << "an unchanged track is not written";
     EXPECT_FALSE(press_keys(editor, "q"));
+
+    // The mark follows the document: back to what is on disk is saved,
+    // whichever way it got there.
+    const auto unsaved = [&] { return editor.status(1338).find("unsaved") != std::string::npos; };
+    const struct {
+        const char* keys;
+        bool unsaved;
+    } steps[] = {{"3 Enter", true}, {"u", false}, {"^R", true}, {"2.5 Enter", false},
+                 {"m", true},       {"m", false}, {"Del", true}, {"u", false}};
+    for (const auto& step : steps) {
+        press_keys(editor, step.keys);
+        EXPECT_EQ(unsaved(), step.unsaved) << step.keys << ": " << editor.status(1338);
+    }
 
     press_keys(editor, "e");
     EXPECT_EQ(channel.sent.back(), "put b 0 2.5 0") << "no demo connected, nothing to ask";
@@ -226,6 +248,7 @@ TEST_F(EditorModel, AskingTheDemoToSaveOverARefusedFileNeedsASecondE)
     EXPECT_NE(e.message().find("naytos_r.track"), std::string::npos) << e.message();
     e.track_requested("r");
     e.demo_connected();
+    sent.sent.clear();
     press_keys(e, "e");
     EXPECT_TRUE(sent.sent.empty());
     EXPECT_NE(e.message().find("naytos_r.track"), std::string::npos) << e.message();

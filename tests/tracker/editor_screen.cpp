@@ -1,6 +1,6 @@
 #include "editor_screen.h"
 
-#include "demo_content.h"
+#include "demo_tracks.h"
 
 #include <algorithm>
 #include <chrono>

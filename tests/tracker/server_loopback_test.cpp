@@ -161,7 +161,8 @@ TEST_F(EditorServer, LiveEditsPauseSeekAndSaveReachTheDemo)
 
     press_keys(*editor, "Space Down Down");
     ASSERT_EQ(demo_frame(demo, 300), 0);
-    EXPECT_EQ(player.heard, (std::vector<std::string>{"pause 1", "seek 301", "seek 302"}));
+    EXPECT_EQ(player.heard, (std::vector<std::string>{"pause 0", "pause 1", "seek 301", "seek 302"}))
+        << "the editor's own state on connecting, then its pause and the cursor's moves";
     EXPECT_FALSE(player.playing);
 
     press_keys(*editor, "e");

@@ -32,8 +32,8 @@
 // the editor's grid goes. A key, bookmark or beats span past it is refused,
 // so one line never asks for more than 200000 keys.
 inline constexpr int32_t LAST_ROW = 99999;
-// The most keys a text may make: more than seven tracks with a key on every
-// row, and 20 MB while it is read.
+// The most keys a text may make: ten tracks with a key on each row from 0 to
+// the last, and 20 MB while it is read.
 inline constexpr size_t MAX_KEYS = 1 << 20;
 
 struct ChoreographyTrack {
@@ -107,9 +107,6 @@ private:
     std::vector<std::string> errors_;
     bool ends_with_newline_ = true;
 };
-
-// The seven tracks the demo reads, in the order it asks for them.
-inline constexpr const auto& DEMO_TRACK_NAMES = demo_content::TRACK_NAMES;
 
 // The demo's choreography, relative to the repository root.
 using demo_content::CHOREOGRAPHY_PATH;

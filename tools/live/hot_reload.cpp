@@ -1,6 +1,7 @@
 #include "hot_reload.h"
 
 #include "demo_content.h"
+#include "demo_tracks.h"
 
 #include <SDL3/SDL_log.h>
 

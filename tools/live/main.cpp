@@ -51,7 +51,10 @@ int run(const LiveOptions& options)
     RunHooks hooks;
     hooks.stop = [] { return stop_signals::requested() || close_requested(); };
     hooks.before_frame = [&] {
-        link.update(*timer.device);
+        // The editor's pause is the editor's: the picture plays on without it.
+        if (link.update(*timer.device) == TrackerLink::Change::EditorLeft) {
+            timer.playing = true;
+        }
         reload.check(timer);
     };
     hooks.after_advance = [&](double) {

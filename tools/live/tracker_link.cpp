@@ -43,10 +43,10 @@ TrackerLink::Reply TrackerLink::greeting_reply(Clock::time_point now)
     return Reply::Failed;
 }
 
-bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
+TrackerLink::Change TrackerLink::update(SyncDevice& device, Clock::time_point now)
 {
     if (device.ctxt) {
-        return false;
+        return Change::None;
     }
     if (connected_) {
         // The editor's unsaved keys go with it: play from the track files again.
@@ -56,34 +56,35 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
             SyncTrack* track = device.tracks[i];
             take_track_file(&device.file_functions, track_file_name(device.base, track->name), track);
         }
+        return Change::EditorLeft;
     }
     if (greeting_socket_ != NO_SOCKET) {
         if (greeting_reply(now) != Reply::Arrived) {
-            return false;
+            return Change::None;
         }
         void* cell = tcp_context(greeting_socket_);
         greeting_socket_ = NO_SOCKET;
         if (!cell) {
-            return false;
+            return Change::None;
         }
         // The reply is there, so the device's greeting finishes without waiting.
         if (attach_greeted_transport(&device, tcp_transport, cell) != 0) {
             SDL_Log("The editor at %s:%u answered the greeting wrongly; trying again", host_.c_str(),
                     static_cast<unsigned>(port_));
-            return false;
+            return Change::None;
         }
         connected_ = true;
         SDL_Log("Connected to the editor at %s:%u", host_.c_str(), static_cast<unsigned>(port_));
-        return true;
+        return Change::Connected;
     }
     if (socket_count_ == 0) {
         if (tried_ && now - last_try_ < RETRY_INTERVAL) {
-            return false;
+            return Change::None;
         }
         tried_ = true;
         last_try_ = now;
         socket_count_ = tcp_begin_connect(host_.c_str(), port_, sockets_, MAX_ADDRESSES);
-        return false;
+        return Change::None;
     }
     const SocketHandle socket = tcp_poll_connect(sockets_, socket_count_);
     if (socket == TCP_CONNECT_PENDING) {
@@ -92,18 +93,18 @@ bool TrackerLink::update(SyncDevice& device, Clock::time_point now)
             tcp_cancel_connect(sockets_, socket_count_);
             socket_count_ = 0;
         }
-        return false;
+        return Change::None;
     }
     socket_count_ = 0;
     if (socket == TCP_INVALID_SOCKET) {
-        return false;
+        return Change::None;
     }
     const std::string_view greeting = tracker_wire::DEMO_GREETING;
     if (socket_send(socket, greeting.data(), greeting.size()) != static_cast<long>(greeting.size())) {
         socket_close(socket);
-        return false;
+        return Change::None;
     }
     greeting_socket_ = socket;
     greeting_sent_ = now;
-    return false;
+    return Change::None;
 }

@@ -4,7 +4,8 @@
 // frame. On a connection that comes up it sends the greeting and waits, frame
 // by frame, for the editor's reply (a second at most); then the device takes
 // the connection and requests every track in order; when the editor goes away the
-// tracks are read from their files again. Owns the sockets of the attempt
+// tracks are read from their files again, and the caller is told so that a
+// pause the editor left behind ends with it. Owns the sockets of the attempt
 // under way; the device owns the connection once attached. Main thread.
 #pragma once
 
@@ -25,10 +26,14 @@ public:
     TrackerLink(const TrackerLink&) = delete;
     TrackerLink& operator=(const TrackerLink&) = delete;
 
+    // What a call to update changed.
+    enum class Change { None, Connected, EditorLeft };
+
     // Once a frame: moves an attempt along, or starts one when none is under
     // way, the device is not connected and a second has passed since the last.
-    // True when a connection was attached during this call.
-    bool update(SyncDevice& device, Clock::time_point now = Clock::now());
+    // Connected when a connection was attached during this call, EditorLeft
+    // when it found the editor's connection gone.
+    Change update(SyncDevice& device, Clock::time_point now = Clock::now());
 
 private:
     static constexpr int MAX_ADDRESSES = 4;

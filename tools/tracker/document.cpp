@@ -27,6 +27,16 @@ int hex_digit(char c)
     return -1;
 }
 
+// The same keys, each value to the bit: a value typed again is no change.
+bool same_keys(const std::vector<TrackKey>& keys, const SyncTrack* track)
+{
+    return std::equal(keys.begin(), keys.end(), track->keys, track->keys + track->key_count,
+                      [](const TrackKey& a, const TrackKey& b) {
+                          return a.row == b.row && a.interpolation == b.interpolation &&
+                              std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+                      });
+}
+
 // The track name a file name stands for under the prefix "<base>_", or
 // nothing when the file is not one the writer would have named so.
 std::optional<std::string> track_name_of(const std::string& file, const std::string& prefix)
@@ -122,6 +132,7 @@ Document::Document(const std::string& base) : base_(escaped_base(base))
         if (!rows.eof()) {
             messages_.push_back(bookmarks_file() + " holds something other than rows: the rows before it are read");
         }
+        bookmarks_on_disk_ = bookmarks_;
     }
 }
 
@@ -146,6 +157,7 @@ bool Document::open_choreography()
     text_on_disk_ = *text;
     text_ = ChoreographyText(*text);
     bookmarks_ = text_.bookmarks();
+    bookmarks_on_disk_ = bookmarks_;
     if (!text_.errors().empty()) {
         for (const std::string& error : text_.errors()) {
             messages_.push_back(*choreography_path_ + ":" + error);
@@ -164,6 +176,7 @@ bool Document::open_choreography()
             }
             columns_[static_cast<size_t>(column)].origins[key.row] = key.row;
         }
+        mark_written(columns_[static_cast<size_t>(column)]);
     }
     // A track file that neither the build nor a save of this text wrote holds
     // keys someone wants (the demo's save, a copy): they are taken in, to be
@@ -179,6 +192,7 @@ bool Document::open_choreography()
             column = add_column(name, columns_.size(), true);
             if (column >= 0 && columns_[static_cast<size_t>(column)].track->key_count > 0) {
                 columns_[static_cast<size_t>(column)].dirty = true;
+                columns_[static_cast<size_t>(column)].on_disk.reset();
                 messages_.push_back("took the keys of " + file + ", a track the text does not have: Ctrl-S writes "
                                     "them into it");
             }
@@ -192,16 +206,11 @@ bool Document::open_choreography()
                                 ": the text's keys are open, and the build stops at it until it is deleted");
             continue;
         }
-        const bool same = std::equal(from_text.begin(), from_text.end(), taken.track->keys,
-                                     taken.track->keys + taken.track->key_count,
-                                     [](const TrackKey& a, const TrackKey& b) {
-                                         return a.row == b.row && a.interpolation == b.interpolation &&
-                                             std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
-                                     });
-        if (!same) {
+        if (!same_keys(from_text, taken.track)) {
             // Keys from elsewhere: each goes to the line of its row, if there is one.
             taken.origins.clear();
             taken.dirty = true;
+            taken.on_disk.reset();
             messages_.push_back("took the keys of " + file + ", which differ from the text (the demo's save?): "
                                 "Ctrl-S writes them into it; to drop them, quit without saving and delete the file");
         }
@@ -249,6 +258,7 @@ int Document::add_column(const std::string& name, size_t position, bool from_fil
         messages_.push_back(file + " " + (reason[0] ? reason : "cannot be read") +
                             ": its column opens empty, and the file is kept unless you edit that column and save");
     }
+    mark_written(column);
     place_column(std::move(column), position);
     return static_cast<int>(position);
 }
@@ -310,7 +320,7 @@ bool Document::set_key(size_t column, const TrackKey& key, std::optional<int32_t
     } else {
         columns_[column].origins.erase(key.row);
     }
-    columns_[column].dirty = true;
+    compare_with_disk(columns_[column]);
     return true;
 }
 
@@ -321,26 +331,37 @@ bool Document::remove_key(size_t column, int32_t row)
     }
     ++revision_;
     columns_[column].origins.erase(row);
-    columns_[column].dirty = true;
+    compare_with_disk(columns_[column]);
     return true;
+}
+
+void Document::compare_with_disk(Column& column)
+{
+    column.dirty = !column.on_disk || !same_keys(*column.on_disk, column.track);
+}
+
+void Document::mark_written(Column& column)
+{
+    column.on_disk.emplace(column.track->keys, column.track->keys + column.track->key_count);
+    column.dirty = false;
 }
 
 bool Document::toggle_bookmark(int32_t row)
 {
-    bookmarks_dirty_ = true;
     ++revision_;
-    if (bookmarks_.erase(row) > 0) {
-        return false;
+    const bool set = bookmarks_.erase(row) == 0;
+    if (set) {
+        bookmarks_.insert(row);
     }
-    bookmarks_.insert(row);
-    return true;
+    bookmarks_dirty_ = bookmarks_ != bookmarks_on_disk_;
+    return set;
 }
 
 void Document::set_bookmarks(std::set<int32_t> rows)
 {
     if (rows != bookmarks_) {
         bookmarks_ = std::move(rows);
-        bookmarks_dirty_ = true;
+        bookmarks_dirty_ = bookmarks_ != bookmarks_on_disk_;
         ++revision_;
     }
 }
@@ -398,7 +419,7 @@ std::vector<std::string> Document::save_folder()
             failures.push_back(cannot_write(file, errno));
             continue;
         }
-        column.dirty = false;
+        mark_written(column);
         column.refused = false;
     }
     if (bookmarks_dirty_) {
@@ -411,6 +432,7 @@ std::vector<std::string> Document::save_folder()
         if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
             failures.push_back(cannot_write(file, errno));
         } else {
+            bookmarks_on_disk_ = bookmarks_;
             bookmarks_dirty_ = false;
         }
     }
@@ -452,12 +474,13 @@ std::vector<std::string> Document::save_choreography()
     text_ = ChoreographyText(text);
     // The text now has every key on a line of its own row.
     for (Column& column : columns_) {
-        column.dirty = false;
+        mark_written(column);
         column.origins.clear();
         for (int32_t i = 0; i < column.track->key_count; ++i) {
             column.origins[column.track->keys[i].row] = column.track->keys[i].row;
         }
     }
+    bookmarks_on_disk_ = bookmarks_;
     bookmarks_dirty_ = false;
     // The demo's track files, from the same keys, recorded as made from the
     // text, so the build rewrites them (the same bytes) without a word. A
@@ -471,6 +494,7 @@ std::vector<std::string> Document::save_choreography()
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (file_of(i) == failure.name) {
                 columns_[i].dirty = true;
+                columns_[i].on_disk.reset();
             }
         }
     }

@@ -30,7 +30,11 @@ struct Column {
     SyncTrack* track = nullptr; // owned by the document
     bool requested = false;     // the demo has asked for it since the editor started
     bool refused = false;       // its file was refused; left alone unless edited and saved
-    bool dirty = false;         // edited since it was last written
+    bool dirty = false;         // its keys differ from what was last read or written
+    // The keys as last read or written, which an edit compares with: undone
+    // back to them, the column is saved again. None when no file holds its
+    // keys (taken in from elsewhere, or a write failed).
+    std::optional<std::vector<TrackKey>> on_disk = std::vector<TrackKey>{};
     // For a choreography: the row each key (by the row it is at now) stood at
     // in the text as last read or saved, so a key an edit moves keeps its line.
     // A key without one is new to the text.
@@ -120,6 +124,10 @@ private:
 
     // Puts a column at the position, keeping the index of names right.
     void place_column(Column column, size_t position);
+    // After an edit: whether the column's keys still match its file.
+    static void compare_with_disk(Column& column);
+    // After a read or a write: its keys are on disk.
+    static void mark_written(Column& column);
 
     struct ReleaseTrack {
         void operator()(SyncTrack* track) const { destroy_sync_track(track); }
@@ -134,6 +142,8 @@ private:
     size_t requested_ = 0;
     std::vector<std::string> messages_;
     std::set<int32_t> bookmarks_;
+    // The bookmarks as last read or written, and whether they differ.
+    std::set<int32_t> bookmarks_on_disk_;
     bool bookmarks_dirty_ = false;
     uint64_t revision_ = 0;
     // Set for a choreography: its path, as read, and its text as last read or written.

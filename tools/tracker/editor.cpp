@@ -403,8 +403,14 @@ void Editor::ask_demo_to_save()
 void Editor::demo_connected()
 {
     connection_ = Connection::Connected;
-    // A demo starts playing; the editor follows it.
-    playing_ = true;
+    // The demo takes the editor's state at once, so the two agree from its
+    // first frame; a paused editor also shows it the cursor's row, while a
+    // playing one follows the demo's.
+    demo_.pause(!playing_);
+    if (!playing_) {
+        demo_row_ = cursor_row_;
+        demo_.seek(cursor_row_);
+    }
     message_ = "demo connected";
 }
 

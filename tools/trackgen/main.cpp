@@ -11,6 +11,7 @@
 #include "choreography.h"
 
 #include "cli.h"
+#include "demo_tracks.h"
 #include "generated_files.h"
 #include "log.h"
 #include "sync/track_file.h"
@@ -30,12 +31,13 @@
 namespace {
 
 using demo_content::TRACK_BASE;
+using demo_content::TRACK_NAMES;
 
 int export_tracks()
 {
     // A missing file would read as an empty track and print as one, hiding the mistake.
     std::string missing;
-    for (const char* name : DEMO_TRACK_NAMES) {
+    for (const char* name : TRACK_NAMES) {
         const std::string file = track_file_name(TRACK_BASE, name);
         if (!std::filesystem::is_regular_file(file)) {
             missing += (missing.empty() ? "" : ", ") + file;
@@ -51,7 +53,7 @@ int export_tracks()
     // A refused file would print as an empty track, as a missing one would.
     std::vector<ChoreographyTrack> tracks;
     bool refused = false;
-    for (const char* name : DEMO_TRACK_NAMES) {
+    for (const char* name : TRACK_NAMES) {
         SyncTrack* track = create_sync_track(name);
         char reason[160] = "";
         if (!track ||
@@ -89,9 +91,9 @@ int write_tracks(const std::string& path)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s:%s", path.c_str(), error.c_str());
     }
     // A misspelt name would write a file that the demo never reads.
-    const std::set<std::string> DEMO_TRACKS(std::begin(DEMO_TRACK_NAMES), std::end(DEMO_TRACK_NAMES));
+    const std::set<std::string> DEMO_TRACKS(std::begin(TRACK_NAMES), std::end(TRACK_NAMES));
     std::string demo_reads;
-    for (const char* name : DEMO_TRACK_NAMES) {
+    for (const char* name : TRACK_NAMES) {
         demo_reads += (demo_reads.empty() ? "" : ", ") + std::string(name);
     }
     bool known = true;
@@ -109,7 +111,7 @@ int write_tracks(const std::string& path)
     // Every track the demo reads gets its file, an empty one when the text
     // has no key for it, so no older file outlives its keys.
     std::vector<ChoreographyTrack> tracks;
-    for (const char* name : DEMO_TRACK_NAMES) {
+    for (const char* name : TRACK_NAMES) {
         const auto& read = choreography.tracks();
         const auto found =
             std::find_if(read.begin(), read.end(), [&](const ChoreographyTrack& t) { return t.name == name; });
