@@ -100,6 +100,27 @@ const EditCase EDIT_CASES[] = {
      "",
      {"put a 0 1 0", "put a 1 2 0", "put b 1 3 0", "remove a 0", "remove a 1", "remove b 1"}},
     {"paste with nothing copied", "p", "", "", {}},
+    {"steps follow the column's decimals",
+     "2.25 Enter > > <",
+     "0:2.26:0",
+     "",
+     {"put a 0 2.25 0", "put a 0 2.26 0", "put a 0 2.27 0", "put a 0 2.26 0"}},
+    {"a run of one step key is one undo step",
+     "2 Enter } } u",
+     "0:2:0",
+     "",
+     {"put a 0 2 0", "put a 0 3 0", "put a 0 4 0", "put a 0 2 0"}},
+    {"steps move every marked key, each by its column's step",
+     "1 Enter Right 0.5 Enter Down 0.25 Enter v Up Left >",
+     "0:1.1:0",
+     "0:0.51:0 1:0.26:0",
+     {"put a 0 1 0", "put b 0 0.5 0", "put b 1 0.25 0", "put a 0 1.1 0", "put b 0 0.51 0", "put b 1 0.26 0"}},
+    {"a step with no key at the cursor", "Down >", "", "", {}},
+    {"i over a block sets every key to the one after the first key's",
+     "1 Enter i Down 2 Enter Right 3 Enter v Up Left i",
+     "0:1:2 1:2:2",
+     "1:3:2",
+     {"put a 0 1 0", "put a 0 1 1", "put a 1 2 0", "put b 1 3 0", "put a 0 1 2", "put a 1 2 2", "put b 1 3 2"}},
 };
 
 TEST_F(EditorModel, KeysEditTheDocumentAndTellTheDemo)
@@ -115,6 +136,145 @@ TEST_F(EditorModel, KeysEditTheDocumentAndTellTheDemo)
         EXPECT_EQ(keys_text(fresh.track(0)), c.a) << c.name;
         EXPECT_EQ(keys_text(fresh.track(1)), c.b) << c.name;
         EXPECT_EQ(sent.sent, c.sent) << c.name;
+    }
+}
+
+TEST_F(EditorModel, GoToTakesARowABarAndBeatOrSecondsAndNamesWhatItCannot)
+{
+    const struct {
+        const char* keys;
+        int32_t row;
+        const char* message; // part of it
+    } cases[] = {
+        {"g 128 Enter", 128, "row 128, 17:1, 32 s"},
+        {"g 17:2 Enter", 130, "row 130"},
+        {"g 32s Enter", 128, "row 128"},
+        {"g 0.5s Enter", 2, "row 2"},
+        {"g 17:9 Enter", 2, "not a place: \"17:9\""},
+        {"g cam Enter", 2, "not a place"},
+        {"g 100000 Enter", 2, "100000 is past the grid's end"},
+        {"g -1 Enter", 2, "past the grid's end"},
+        {"g 64 Esc", 2, ""},
+    };
+    for (const auto& c : cases) {
+        editor.tell("");
+        press_keys(editor, c.keys);
+        EXPECT_EQ(editor.cursor_row(), c.row) << c.keys;
+        EXPECT_NE(editor.message().find(c.message), std::string::npos) << c.keys << ": " << editor.message();
+        EXPECT_FALSE(editor.prompt()) << c.keys;
+    }
+    // A paused demo seeks with the cursor; typed letters are the place's, not keys.
+    press_keys(editor, "Space");
+    channel.sent.clear();
+    press_keys(editor, "g 17:1 Enter");
+    EXPECT_EQ(channel.sent, (std::vector<std::string>{"seek 128"}));
+}
+
+// Tracks whose names make groups: exit, cam.x, cam.y, light.x.
+class EditorGroups : public testing::Test {
+protected:
+    EditorGroups()
+    {
+        for (const char* name : {"exit", "cam.x", "cam.y", "light.x"}) {
+            editor.track_requested(name);
+        }
+    }
+    std::string name_at_cursor() const { return document.track(editor.cursor_column())->name; }
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> names;
+        for (const Editor::ShownColumn& s : editor.shown_columns()) {
+            names.push_back(s.group.empty() ? document.track(s.column)->name
+                                            : s.group + " (" + std::to_string(s.tracks) + ")");
+        }
+        return names;
+    }
+
+    ScratchDir scratch;
+    Document document{"naytos"};
+    RecordingChannel channel;
+    Editor editor{document, channel, 2};
+};
+
+TEST_F(EditorGroups, FindMovesToTheNextTrackWithTheTextRoundAgainAndRepeats)
+{
+    const struct {
+        const char* keys;
+        const char* track;
+        const char* message;
+    } steps[] = {
+        {"/ cam Enter", "cam.x", "found cam.x"},
+        {"/ Enter", "cam.y", "found cam.y"},
+        {"/ Enter", "cam.x", "found cam.x"},
+        {"/ LIGHT Enter", "light.x", "found light.x"},
+        {"/ x Enter", "exit", "found exit"},
+        {"/ nope Enter", "exit", "no track has \"nope\" in its name"},
+        {"/ q Esc", "exit", ""},
+    };
+    for (const auto& step : steps) {
+        editor.tell("");
+        EXPECT_TRUE(press_keys(editor, step.keys)) << step.keys << ": q is typed, not quit";
+        EXPECT_EQ(name_at_cursor(), step.track) << step.keys;
+        EXPECT_NE(editor.message().find(step.message), std::string::npos) << step.keys << ": " << editor.message();
+    }
+}
+
+TEST_F(EditorGroups, AFoldedGroupIsOneColumnTheCursorPassesAndNoKeyIsTypedInto)
+{
+    press_keys(editor, "Right z");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"exit", "cam (2)", "light.x"}));
+    EXPECT_EQ(name_at_cursor(), "cam.x");
+    press_keys(editor, "Right");
+    EXPECT_EQ(name_at_cursor(), "light.x");
+    press_keys(editor, "Left 5 Enter");
+    EXPECT_EQ(name_at_cursor(), "cam.x");
+    EXPECT_EQ(document.track(1)->key_count, 0);
+    EXPECT_NE(editor.message().find("cam is folded"), std::string::npos) << editor.message();
+    EXPECT_FALSE(document.unsaved()) << "folding is a view, not an edit";
+
+    press_keys(editor, "Z");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"exit", "cam.x", "cam.y", "light.x"}));
+    press_keys(editor, "Z");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"exit", "cam (2)", "light (1)"}));
+    press_keys(editor, "/ cam.y Enter");
+    EXPECT_EQ(name_at_cursor(), "cam.y") << "finding a folded track unfolds its group";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"exit", "cam.x", "cam.y", "light (1)"}));
+    press_keys(editor, "Left Left z");
+    EXPECT_NE(editor.message().find("exit is in no group"), std::string::npos) << editor.message();
+}
+
+TEST_F(EditorModel, ACopiedBlockIsChoreographyTextAndSuchTextPastesAsOneStep)
+{
+    press_keys(editor, "1 Enter Down 2 Enter i Right 5 Enter v Up Left y");
+    EXPECT_EQ(editor.take_copied_text(), "a 1:1 1\na 1 2 linear\nb 1 5\n");
+    EXPECT_FALSE(editor.take_copied_text()) << "handed over once";
+
+    press_keys(editor, "PgDn");
+    channel.sent.clear();
+    editor.paste_text("# from a chat\r\nb 1 5\r\na 1 2 linear\r\nnew.track 3:1 -1.5 smoothstep\r\n");
+    EXPECT_EQ(keys("a"), "0:1:0 1:2:1 16:2:1");
+    EXPECT_EQ(keys("b"), "1:5:0 16:5:0") << "the first line's row lands on the cursor's";
+    EXPECT_EQ(keys("new.track"), "31:-1.5:2");
+    EXPECT_EQ(channel.sent.size(), 3u);
+    press_keys(editor, "u");
+    EXPECT_EQ(keys("a"), "0:1:0 1:2:1");
+    EXPECT_EQ(keys("new.track"), "") << "one undo step";
+
+    // A line that does not read, or keys that would leave the grid, set nothing.
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"a 1 2\nb x 3\n", "not pasted: line 2: 'x' is neither a row nor bar:beat"},
+        {"# nothing\n", "not pasted: no keys"},
+        {"a 1 1\na 0 1\n", "not pasted: the key of a at row 0 would land on row -1"},
+    };
+    press_keys(editor, "PgUp");
+    for (const auto& c : refused) {
+        channel.sent.clear();
+        editor.paste_text(c.text);
+        EXPECT_NE(editor.message().find(c.message), std::string::npos) << c.text << ": " << editor.message();
+        EXPECT_TRUE(channel.sent.empty()) << c.text;
     }
 }
 
@@ -207,8 +367,8 @@ TEST_F(EditorModel, StatusLineShowsWhereTheCursorIsInTimeAndMusic)
         const char* text;
     } cases[] = {
         {"", "waiting on 127.0.0.1:1338 | row 0 | 0.00 s | 1:1 | playing | a = 0"},
-        {"PgDn 3 Enter", "row 16 | 4.00 s | 3:1 | playing | a = 3 | naytos_*.track | unsaved"},
-        {"Down Down Down", "row 19 | 4.75 s | 3:2 | playing | a = 3 | naytos_*.track | unsaved"},
+        {"PgDn 3 Enter", "row 16 | 4.00 s | 3:1 | playing | a = 3 | step 0.1 | naytos_*.track | unsaved"},
+        {"Down Down Down", "row 19 | 4.75 s | 3:2 | playing | a = 3 | step 0.1 | naytos_*.track | unsaved"},
     };
     for (const Case& c : cases) {
         press_keys(editor, c.keys);

@@ -167,6 +167,37 @@ TEST(ChoreographyBookmarks, AreSavedInTheTextAndReadBack)
     EXPECT_EQ((Document{"naytos", "c.txt"}.bookmarks()), (std::set<int32_t>{5, 40}));
 }
 
+// Folds are kept like bookmarks: "fold" lines in the text (one stays while
+// its group stays folded, a new one goes last), "<base>.folds" beside a
+// folder's track files; a text line that does not read is named.
+TEST(DocumentFolds, AreSavedWithTheTextOrBesideTheTrackFilesAndReadBack)
+{
+    ScratchDir scratch;
+    const std::string text = "cam.x 0 1\nfold light\nlight.x 0 2\nfold cam\n";
+    write_file("c.txt", Bytes(text.begin(), text.end()));
+    Document document{"naytos", "c.txt"};
+    ASSERT_TRUE(document.valid());
+    EXPECT_EQ(document.folds(), (std::set<std::string>{"cam", "light"}));
+    document.set_folded("light", false);
+    document.set_folded("fx", true);
+    EXPECT_FALSE(document.unsaved());
+    ASSERT_TRUE(document.save().empty());
+    const Bytes saved = file_bytes("c.txt");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "cam.x 0 1\nlight.x 0 2\nfold cam\nfold fx\n");
+    EXPECT_EQ((Document{"naytos", "c.txt"}.folds()), (std::set<std::string>{"cam", "fx"}));
+    const std::string wrong = "fold\n";
+    write_file("wrong.txt", Bytes(wrong.begin(), wrong.end()));
+    Document refused{"naytos", "wrong.txt"};
+    ASSERT_FALSE(refused.messages().empty());
+    EXPECT_NE(refused.messages().front().find("1: expected fold <group>"), std::string::npos);
+
+    Document folder{"tracks/naytos"};
+    folder.set_key(static_cast<size_t>(folder.column_for("cam.x")), {0, 1.0f, Hold});
+    folder.set_folded("cam", true);
+    ASSERT_TRUE(folder.save().empty());
+    EXPECT_EQ((Document{"tracks/naytos"}.folds()), (std::set<std::string>{"cam"}));
+}
+
 TEST(Retiming, HelpShowsUntilAnyKey)
 {
     TwoTracks t;

@@ -135,10 +135,11 @@ std::string key_line_text(const std::string& track, const std::string& when, con
 
 constexpr const char* BEATS_WORD = "beats";
 constexpr const char* BOOKMARK_WORD = "bookmark";
+constexpr const char* FOLD_WORD = "fold";
 
 bool ChoreographyText::writable_name(const std::string& name)
 {
-    return !name.empty() && name != BEATS_WORD && name != BOOKMARK_WORD &&
+    return !name.empty() && name != BEATS_WORD && name != BOOKMARK_WORD && name != FOLD_WORD &&
         name.find_first_of(" \t\r\n#") == std::string::npos;
 }
 
@@ -325,6 +326,15 @@ std::string ChoreographyText::parse_line(Line& line, int number, Collected& keys
         bookmarks_.insert(line.key.row);
         return {};
     }
+    if (w[0] == FOLD_WORD) {
+        if (w.size() != 2) {
+            return "expected fold <group>";
+        }
+        line.kind = Line::Fold;
+        line.track = w[1];
+        folds_.insert(w[1]);
+        return {};
+    }
     if (w[0] == BEATS_WORD) {
         if (w.size() != 6) {
             return "expected beats <track> <from> <to> <on-beat value> <off-beat value>";
@@ -462,12 +472,19 @@ void ChoreographyText::render_beats(const Line& line, Pending& keys, std::vector
 
 std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks) const
 {
-    return render(tracks, bookmarks_);
+    return render(tracks, bookmarks_, folds_);
 }
 
 std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks,
                                      const std::set<int32_t>& bookmarks) const
 {
+    return render(tracks, bookmarks, folds_);
+}
+
+std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& tracks, const std::set<int32_t>& bookmarks,
+                                     const std::set<std::string>& folds) const
+{
+    std::set<std::string> new_folds = folds;
     // Bookmarks are placed as the keys of a track of their own.
     std::map<std::string, Pending> pending;
     for (const ChoreographyTrack& track : tracks) {
@@ -485,6 +502,12 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
     for (const Line& line : lines_) {
         if (line.kind == Line::Verbatim) {
             out.push_back({line.text, {}, 0, 0});
+            continue;
+        }
+        if (line.kind == Line::Fold) {
+            if (new_folds.erase(line.track) > 0) {
+                out.push_back({line.text, {}, 0, 0});
+            }
             continue;
         }
         Pending& keys = pending[line.track];
@@ -559,6 +582,13 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
         }
     }
 
+    for (const std::string& group : new_folds) {
+        if (!out.empty() && !out.back().text.empty() && !out.back().text.starts_with(FOLD_WORD)) {
+            out.push_back({});
+        }
+        out.push_back({std::string(FOLD_WORD) + " " + group, {}, 0, 0});
+    }
+
     std::string text;
     for (size_t i = 0; i < out.size(); ++i) {
         text += out[i].text;
@@ -567,6 +597,31 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
         }
     }
     return text;
+}
+
+std::optional<int32_t> row_of_when(const std::string& when)
+{
+    int32_t row = 0;
+    if (!parse_when(when, row) || !beyond_last_row(when, row).empty()) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+std::string key_line(const std::string& track, const TrackKey& key)
+{
+    return key_line_text(track, when_text(key.row, true), value_text(key.value), key.interpolation);
+}
+
+int written_decimals(float value)
+{
+    constexpr int MOST = 4;
+    const std::string text = value_text(value);
+    if (text.find('e') != std::string::npos) {
+        return MOST;
+    }
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : std::min(MOST, static_cast<int>(text.size() - point - 1));
 }
 
 std::vector<GeneratedFile> track_files(const std::vector<ChoreographyTrack>& tracks, const char* base)

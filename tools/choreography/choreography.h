@@ -53,6 +53,8 @@ public:
     const std::vector<ChoreographyTrack>& tracks() const { return tracks_; }
     // The rows marked with "bookmark" lines.
     const std::set<int32_t>& bookmarks() const { return bookmarks_; }
+    // The groups of tracks the editor shows folded, by "fold" lines.
+    const std::set<std::string>& folds() const { return folds_; }
     // "<line>: <what>"; empty when the text is sound.
     const std::vector<std::string>& errors() const { return errors_; }
 
@@ -69,6 +71,10 @@ public:
     // The same with these bookmarks in place of the ones read; a new one
     // goes after the bookmark before it, or at the end.
     std::string render(const std::vector<ChoreographyTrack>& tracks, const std::set<int32_t>& bookmarks) const;
+    // The same with these folded groups too: a fold line stays while its
+    // group stays folded, and a new one goes at the end.
+    std::string render(const std::vector<ChoreographyTrack>& tracks, const std::set<int32_t>& bookmarks,
+                       const std::set<std::string>& folds) const;
 
     // Whether the text can hold a track of that name: one word, no '#', not a keyword.
     static bool writable_name(const std::string& name);
@@ -77,7 +83,7 @@ private:
     // One line as read. A key line holds one key; a beats line the keys of
     // its span; any other line (comment, blank) is kept as it is.
     struct Line {
-        enum Kind { Verbatim, Key, Beats, Bookmark };
+        enum Kind { Verbatim, Key, Beats, Bookmark, Fold };
         Kind kind = Verbatim;
         std::string text;
         std::string indent;   // white space before the first word
@@ -104,12 +110,23 @@ private:
     std::vector<Line> lines_;
     std::vector<ChoreographyTrack> tracks_;
     std::set<int32_t> bookmarks_;
+    std::set<std::string> folds_;
     std::vector<std::string> errors_;
     bool ends_with_newline_ = true;
 };
 
 // The demo's choreography, relative to the repository root.
 using demo_content::CHOREOGRAPHY_PATH;
+
+// The row a place names: a row, or bar:beat counted from 1; nothing when it
+// is neither or lies past LAST_ROW either way.
+std::optional<int32_t> row_of_when(const std::string& when);
+// The key as the choreography writes a line for it: "<track> <when> <value>
+// [interpolation]", its row as bar:beat when it falls on a beat.
+std::string key_line(const std::string& track, const TrackKey& key);
+// How many decimals the choreography writes the value with (at most 4 are
+// counted; a value it writes with an exponent counts as 4).
+int written_decimals(float value);
 
 // The track files of these tracks as the demo reads them, <base>_<name>.track.
 std::vector<GeneratedFile> track_files(const std::vector<ChoreographyTrack>& tracks, const char* base);

@@ -5,6 +5,7 @@
 #include "editor.h"
 
 #include "cell_text.h"
+#include "pasted_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,9 @@ std::pair<size_t, size_t> Editor::edited_columns() const
 void Editor::adjust_values(Prompt prompt, float number)
 {
     const auto block = marked();
+    if (on_folded_group()) {
+        return;
+    }
     EditStep step;
     for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
         const SyncTrack* t = document_.track(c);
@@ -54,7 +58,7 @@ void Editor::adjust_values(Prompt prompt, float number)
 
 void Editor::shift_rows(bool insert)
 {
-    if (!has_columns()) {
+    if (!has_columns() || on_folded_group()) {
         return;
     }
     EditStep step;
@@ -102,7 +106,7 @@ void Editor::shift_rows(bool insert)
 
 void Editor::delete_keys()
 {
-    if (!has_columns()) {
+    if (!has_columns() || on_folded_group()) {
         return;
     }
     const Block block = marked().value_or(Block{cursor_column_, cursor_column_, cursor_row_, cursor_row_});
@@ -140,9 +144,102 @@ void Editor::copy_block()
         }
         clipboard_.columns.push_back(std::move(keys));
     }
+    // The same keys as the choreography writes them, a line a key in the
+    // order of their rows, for the system's clipboard.
+    std::vector<std::pair<int32_t, std::string>> lines;
+    for (size_t c = block->first_column; c <= block->last_column; ++c) {
+        const SyncTrack* t = document_.track(c);
+        for (const TrackKey& key : clipboard_.columns[c - block->first_column]) {
+            lines.emplace_back(key.row, key_line(t->name, TrackKey{key.row + block->first_row, key.value,
+                                                                   key.interpolation}));
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& line : lines) {
+        text += line.second + "\n";
+    }
+    copied_text_ = std::move(text);
     clear_mark();
     message_ = "copied " + std::to_string(clipboard_.columns.size()) + " tracks x " + std::to_string(clipboard_.rows) +
         " rows";
+}
+
+std::optional<std::string> Editor::take_copied_text()
+{
+    return std::exchange(copied_text_, std::nullopt);
+}
+
+void Editor::paste_text(const std::string& text)
+{
+    const PastedKeys pasted = read_pasted_keys(text, cursor_row_);
+    if (!pasted.error.empty()) {
+        message_ = "not pasted: " + pasted.error;
+        return;
+    }
+    EditStep step;
+    size_t keys = 0;
+    for (const ChoreographyTrack& track : pasted.tracks) {
+        const int column = document_.column_for(track.name);
+        if (column < 0) {
+            message_ = "not pasted: out of memory for track " + track.name;
+            return;
+        }
+        for (const TrackKey& key : track.keys) {
+            step.push_back(edit_of(static_cast<size_t>(column), key.row, key));
+        }
+        keys += track.keys.size();
+    }
+    commit(std::move(step));
+    message_ = "pasted " + std::to_string(keys) + (keys == 1 ? " key" : " keys") + " on " +
+        std::to_string(pasted.tracks.size()) + (pasted.tracks.size() == 1 ? " track" : " tracks") + " from row " +
+        std::to_string(cursor_row_);
+}
+
+float Editor::value_step(size_t column) const
+{
+    const SyncTrack* t = document_.track(column);
+    int decimals = 1;
+    for (int32_t i = 0; i < t->key_count; ++i) {
+        decimals = std::max(decimals, written_decimals(t->keys[i].value));
+    }
+    return static_cast<float>(std::pow(10.0, -decimals));
+}
+
+void Editor::step_values(int steps, char key)
+{
+    if (!has_columns() || on_folded_group()) {
+        return;
+    }
+    const auto block = marked();
+    EditStep step;
+    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
+        const SyncTrack* t = document_.track(c);
+        // Kept to the column's decimals, so a hundred steps of 0.01 land on a value written as short.
+        const double size = value_step(c);
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            TrackKey changed = t->keys[i];
+            if (block ? !block->contains(c, changed.row) : changed.row != cursor_row_) {
+                continue;
+            }
+            changed.value = static_cast<float>(std::round(changed.value / size + steps) * size);
+            if (!std::isfinite(changed.value)) {
+                message_ = "the value at row " + std::to_string(changed.row) + " of " + t->name +
+                    " would not be a finite number: nothing changed";
+                return;
+            }
+            step.push_back(edit_of(c, changed.row, changed));
+        }
+    }
+    if (step.empty()) {
+        message_ = block ? "no key in the marked block" : "no key at the cursor";
+        return;
+    }
+    const size_t count = step.size();
+    commit(std::move(step), step_run_ == key);
+    step_run_ = key;
+    message_ = std::string(steps > 0 ? "up " : "down ") + std::to_string(std::abs(steps)) +
+        (std::abs(steps) == 1 ? " step: " : " steps: ") + std::to_string(count) + (count == 1 ? " key" : " keys");
 }
 
 void Editor::paste_block()

@@ -134,6 +134,15 @@ Document::Document(const std::string& base) : base_(escaped_base(base))
         }
         bookmarks_on_disk_ = bookmarks_;
     }
+    if (const auto text = read_text(folds_file())) {
+        std::istringstream groups(*text);
+        for (std::string group; std::getline(groups, group);) {
+            if (!group.empty()) {
+                folds_.insert(group);
+            }
+        }
+        folds_on_disk_ = folds_;
+    }
 }
 
 Document::Document(const std::string& base, const std::string& choreography_path)
@@ -158,6 +167,7 @@ bool Document::open_choreography()
     text_ = ChoreographyText(*text);
     bookmarks_ = text_.bookmarks();
     bookmarks_on_disk_ = bookmarks_;
+    folds_ = text_.folds();
     if (!text_.errors().empty()) {
         for (const std::string& error : text_.errors()) {
             messages_.push_back(*choreography_path_ + ":" + error);
@@ -386,6 +396,20 @@ std::string Document::bookmarks_file() const
     return base_ + ".bookmarks";
 }
 
+std::string Document::folds_file() const
+{
+    return base_ + ".folds";
+}
+
+void Document::set_folded(const std::string& group, bool folded)
+{
+    if (folded) {
+        folds_.insert(group);
+    } else {
+        folds_.erase(group);
+    }
+}
+
 bool Document::text_changed_on_disk() const
 {
     return choreography_path_ && read_text(*choreography_path_) != text_on_disk_;
@@ -436,6 +460,19 @@ std::vector<std::string> Document::save_folder()
             bookmarks_dirty_ = false;
         }
     }
+    if (folds_ != folds_on_disk_) {
+        std::string text;
+        for (const std::string& group : folds_) {
+            text += group + "\n";
+        }
+        const std::string file = folds_file();
+        errno = 0;
+        if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
+            failures.push_back(cannot_write(file, errno));
+        } else {
+            folds_on_disk_ = folds_;
+        }
+    }
     return failures;
 }
 
@@ -465,7 +502,7 @@ std::vector<std::string> Document::save_choreography()
         }
         tracks.push_back(std::move(track));
     }
-    const std::string text = text_.render(tracks, bookmarks_);
+    const std::string text = text_.render(tracks, bookmarks_, folds_);
     errno = 0;
     if (replace_file(choreography_path_->c_str(), text.data(), text.size()) != 0) {
         return {cannot_write(*choreography_path_, errno) + ": nothing was saved"};

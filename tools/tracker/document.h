@@ -7,7 +7,9 @@
 //    taken in at opening, so their keys reach the text at the next save;
 //  - a folder of track files, for a demo without a choreography: saving writes
 //    the file of every changed track.
-// Either keeps the author's bookmarks.
+// Either keeps the author's bookmarks and which groups of tracks the editor
+// shows folded (a view: folding changes no key and leaves nothing unsaved,
+// and the next save writes it).
 // The document owns its tracks, read and written by the sync library's
 // track-file reader and whole-or-nothing writer (sync/track_file.h). Paths
 // are relative to the working directory, which holds the track files. Main
@@ -93,6 +95,12 @@ public:
     void set_bookmarks(std::set<int32_t> rows);
     bool bookmarks_changed() const { return bookmarks_dirty_; }
 
+    // The groups of tracks shown folded (in the text's "fold" lines, or in
+    // "<base>.folds" beside a folder's track files).
+    const std::set<std::string>& folds() const { return folds_; }
+    void set_folded(const std::string& group, bool folded);
+    void set_folds(std::set<std::string> groups) { folds_ = std::move(groups); }
+
     bool unsaved() const;
     // Counts every change of keys or bookmarks, and every save, so a watcher
     // knows when it has seen the latest.
@@ -121,6 +129,7 @@ private:
     std::vector<std::string> save_choreography();
     std::vector<std::string> save_folder();
     std::string bookmarks_file() const;
+    std::string folds_file() const;
 
     // Puts a column at the position, keeping the index of names right.
     void place_column(Column column, size_t position);
@@ -145,6 +154,8 @@ private:
     // The bookmarks as last read or written, and whether they differ.
     std::set<int32_t> bookmarks_on_disk_;
     bool bookmarks_dirty_ = false;
+    std::set<std::string> folds_;
+    std::set<std::string> folds_on_disk_;
     uint64_t revision_ = 0;
     // Set for a choreography: its path, as read, and its text as last read or written.
     std::optional<std::string> choreography_path_;

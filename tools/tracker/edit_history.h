@@ -27,6 +27,9 @@ class EditHistory {
 public:
     // A new step; whatever could be redone is forgotten.
     void record(EditStep step);
+    // Folds the step into the last one recorded, so that both undo as one: a
+    // key both change keeps the last one's "before" and this one's "after".
+    void amend(EditStep step);
     // The step to take back (its edits are to be reverted last to first), or nothing.
     std::optional<EditStep> undo();
     // The step to do again, or nothing.

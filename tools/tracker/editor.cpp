@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,7 @@ void Editor::clear_mark()
 
 void Editor::mouse(const MouseAction& action)
 {
+    step_run_ = 0;
     if (offered_) {
         return;
     }
@@ -150,8 +152,18 @@ bool Editor::press(KeyPress key)
     if (key.kind != KeyPress::CtrlS) {
         confirming_save_ = false;
     }
+    const bool step_key = key.kind == KeyPress::Char && std::string_view("<>{}").find(key.ch) != std::string_view::npos;
+    if (!step_key || key.ch != step_run_) {
+        step_run_ = 0;
+    }
+    // A place or a name takes every character typed.
+    const bool text_prompt = prompt_ == Prompt::Goto || prompt_ == Prompt::Find;
+    if (text_prompt && key.kind == KeyPress::Char) {
+        typing_ += key.ch;
+        return true;
+    }
     const KeyBinding* binding = binding_of(key);
-    if (prompt_ && !(binding && binding->while_typing) && press_in_prompt(key)) {
+    if (prompt_ && !(binding && binding->while_typing && !text_prompt) && press_in_prompt(key)) {
         return true;
     }
     return binding ? binding->action(*this, key) : true;
@@ -191,6 +203,14 @@ void Editor::finish_prompt()
     const Prompt prompt = *prompt_;
     typing_.clear();
     prompt_.reset();
+    if (prompt == Prompt::Goto) {
+        go_to(text);
+        return;
+    }
+    if (prompt == Prompt::Find) {
+        find_track(text);
+        return;
+    }
     if (!has_columns()) {
         message_ = "no track to put a key in: start the demo, or open a choreography or a folder with track files";
         return;
@@ -202,7 +222,9 @@ void Editor::finish_prompt()
         return;
     }
     if (prompt == Prompt::Value) {
-        enter_value(number);
+        if (!on_folded_group()) {
+            enter_value(number);
+        }
     } else {
         adjust_values(prompt, number);
     }
@@ -281,6 +303,13 @@ void Editor::cycle_interpolation()
     if (!has_columns()) {
         return;
     }
+    if (marked()) {
+        set_block_interpolation();
+        return;
+    }
+    if (on_folded_group()) {
+        return;
+    }
     // The key whose segment the cursor is in: at the cursor, or the last one above it.
     const SyncTrack* t = document_.track(cursor_column_);
     const int32_t i = key_at_or_before(t, cursor_row_);
@@ -292,6 +321,35 @@ void Editor::cycle_interpolation()
     key.interpolation = next_interpolation(key.interpolation);
     commit({edit_of(cursor_column_, key.row, key)});
     message_ = "interpolation " + interpolation_name(key.interpolation);
+}
+
+void Editor::set_block_interpolation()
+{
+    const Block block = *marked();
+    EditStep step;
+    std::optional<Interpolation> next;
+    for (size_t c = block.first_column; c <= block.last_column; ++c) {
+        const SyncTrack* t = document_.track(c);
+        for (int32_t i = 0; i < t->key_count; ++i) {
+            TrackKey key = t->keys[i];
+            if (!block.contains(c, key.row)) {
+                continue;
+            }
+            if (!next) {
+                next = next_interpolation(key.interpolation);
+            }
+            key.interpolation = *next;
+            step.push_back(edit_of(c, key.row, key));
+        }
+    }
+    if (!next) {
+        message_ = "no key in the marked block";
+        return;
+    }
+    const size_t count = step.size();
+    commit(std::move(step));
+    message_ = "interpolation " + interpolation_name(*next) + ": " + std::to_string(count) +
+        (count == 1 ? " key" : " keys");
 }
 
 void Editor::apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key,
@@ -313,7 +371,7 @@ void Editor::apply(const std::string& track, int32_t row, const std::optional<Tr
     }
 }
 
-void Editor::commit(EditStep step)
+void Editor::commit(EditStep step, bool into_last)
 {
     if (step.empty()) {
         return;
@@ -321,7 +379,11 @@ void Editor::commit(EditStep step)
     for (const KeyEdit& edit : step) {
         apply(edit.track, edit.row, edit.after, edit.origin_after);
     }
-    history_.record(std::move(step));
+    if (into_last) {
+        history_.amend(std::move(step));
+    } else {
+        history_.record(std::move(step));
+    }
 }
 
 void Editor::undo()
@@ -470,7 +532,8 @@ std::string Editor::status(uint16_t port) const
     text += playing_ ? "playing" : "paused";
     if (has_columns()) {
         text += " | " + std::string(document_.track(cursor_column_)->name) + " = " +
-            format_value(value_at(document_.track(cursor_column_), cursor_row_));
+            format_value(value_at(document_.track(cursor_column_), cursor_row_)) + " | step " +
+            format_value(value_step(cursor_column_));
     }
     text += " | " + document_.source();
     if (document_.unsaved()) {

@@ -59,8 +59,15 @@ struct MouseAction {
 class Editor {
 public:
     enum class Connection { Waiting, Connected, Gone };
-    // What typed text is for: a key's value, an amount to add, a factor to multiply by.
-    enum class Prompt { Value, Bias, Scale };
+    // What typed text is for: a key's value, an amount to add, a factor to
+    // multiply by, a place to go to, part of a track's name to find.
+    enum class Prompt { Value, Bias, Scale, Goto, Find };
+    // A column of the grid as shown: a track, or a folded group standing for its tracks.
+    struct ShownColumn {
+        size_t column = 0; // the track's column; a group's first track's
+        std::string group; // empty for a track
+        size_t tracks = 1;  // a group's tracks
+    };
     // One entry of the key table: the presses, their names, what they do (a
     // line for the help screen and a fuller one for the author's reference),
     // and the action (false: the editor is to quit).
@@ -126,6 +133,21 @@ public:
     // The status line, for a demo expected at port.
     std::string status(uint16_t port) const;
 
+    // The columns as the grid shows them, folded groups as one each.
+    std::vector<ShownColumn> shown_columns() const;
+    // The group a track belongs to: its name before the last '.' or ':'
+    // (cam.x and cam.y make cam); empty when the name has neither.
+    static std::string group_of(const std::string& track);
+    // The step < and > move the column's values by: one in the last decimal
+    // its keys are written with, at least 0.1.
+    float value_step(size_t column) const;
+    // The choreography lines of the block copied last, once, for the system's clipboard.
+    std::optional<std::string> take_copied_text();
+    // Sets the keys of pasted choreography lines on their tracks, moved so
+    // that the first line's row is the cursor's: one undo step. A line that
+    // does not read is named, and nothing is set.
+    void paste_text(const std::string& text);
+
 private:
     // The key table's entry for the key, or null.
     static const KeyBinding* binding_of(KeyPress key);
@@ -135,6 +157,23 @@ private:
     bool press_in_offer(KeyPress key);
     void finish_prompt();
     void move_to(size_t column, int32_t row);
+    // Moves the cursor to the shown column left (-1) or right (+1) of its own.
+    void move_sideways(int direction);
+    // Goes to a row, bar:beat or seconds ("32s").
+    void go_to(const std::string& place);
+    // Goes to the next track to the right (round again from the left) with
+    // the text in its name; an empty text finds the last one again.
+    void find_track(const std::string& text);
+    // Folds or unfolds the cursor's group, or every group.
+    void toggle_fold(bool every);
+    // Whether the cursor stands on a folded group with no block marked, where
+    // a key cannot be told: says so.
+    bool on_folded_group();
+    // Moves the value of the key at the cursor (or of every marked key) by
+    // this many of its column's steps; a run of the same key is one undo step.
+    void step_values(int steps, char key);
+    // Sets every marked key's interpolation to the one after the first's.
+    void set_block_interpolation();
     void enter_value(float value);
     // Adds the amount to, or multiplies by the factor, the key at the cursor or every marked key.
     void adjust_values(Prompt prompt, float number);
@@ -157,8 +196,8 @@ private:
     // the text's row origin, and tells the demo.
     void apply(const std::string& track, int32_t row, const std::optional<TrackKey>& key,
                std::optional<int32_t> origin);
-    // Applies a step forward and records it for undo.
-    void commit(EditStep step);
+    // Applies a step forward and records it for undo (or into the last step).
+    void commit(EditStep step, bool into_last = false);
     void undo();
     void redo();
     // A key edit of the column's key at row, from what the document holds now.
@@ -192,4 +231,8 @@ private:
     bool confirming_save_ = false;
     Recovery* offered_ = nullptr;
     std::string message_;
+    std::string last_find_;
+    // The step key (<, >, {, }) of the run under way; 0 when the last key was another.
+    char step_run_ = 0;
+    std::optional<std::string> copied_text_;
 };

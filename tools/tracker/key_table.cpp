@@ -25,13 +25,12 @@ const std::vector<Editor::KeyBinding>& Editor::keys()
     static const std::vector<KeyBinding> table = {
         {{kind(K::Up), kind(K::Down), kind(K::Left), kind(K::Right)}, "arrows", "move the cursor", "move the cursor",
          [](Editor& e, KeyPress key) {
-             const size_t last = e.has_columns() ? e.document_.columns().size() - 1 : 0;
              const size_t column = e.cursor_column_;
              switch (key.kind) {
              case K::Up: e.move_to(column, e.cursor_row_ - 1); break;
              case K::Down: e.move_to(column, e.cursor_row_ + 1); break;
-             case K::Left: e.move_to(column > 0 ? column - 1 : 0, e.cursor_row_); break;
-             default: e.move_to(std::min(column + 1, last), e.cursor_row_); break;
+             case K::Left: e.move_sideways(-1); break;
+             default: e.move_sideways(1); break;
              }
              return true;
          }},
@@ -49,6 +48,22 @@ const std::vector<Editor::KeyBinding>& Editor::keys()
                      e.move_to(e.cursor_column_, t->keys[key.kind == K::Home ? 0 : t->key_count - 1].row);
                  }
              }
+             return true;
+         }},
+        {{ch('g')}, "g", "go to a row, bar:beat or seconds (128, 17:1, 32s), then Enter",
+         "go to a place: type a row (`128`), a bar and beat (`17:1`) or seconds (`32s`), then Enter; a paused demo "
+         "seeks with the cursor. Escape cancels",
+         [](Editor& e, KeyPress) {
+             e.prompt_ = Prompt::Goto;
+             e.typing_.clear();
+             return true;
+         }},
+        {{ch('/')}, "/", "find a track by part of its name, then Enter (again: the next)",
+         "find a track by any part of its name: type it, then Enter moves to the first match right of the cursor "
+         "(round again from the left), scrolling to it; `/` and Enter alone find the next",
+         [](Editor& e, KeyPress) {
+             e.prompt_ = Prompt::Find;
+             e.typing_.clear();
              return true;
          }},
         {{ch('['), ch(']')}, "[, ]", "the previous, next key in the column",
@@ -98,15 +113,29 @@ const std::vector<Editor::KeyBinding>& Editor::keys()
              }
              return true;
          }},
-        {{ch('i')}, "i", "cycle the interpolation of the key at or above",
-         "cycle the interpolation of the key at or above the cursor: hold → linear → smooth → ramp → hold",
+        {{ch('<'), ch('>'), ch('{'), ch('}')}, "<, >, {, }", "step the value down, up (by ten: {, })",
+         "step the value of the key at the cursor (or of every key of the marked block) down or up by its column's "
+         "step, one in the last decimal its keys are written with (2.25 steps by 0.01, 2.0 by 0.1; the status line "
+         "shows it); `{` and `}` by ten steps. A run of the same key is one undo step, and each step reaches the "
+         "demo at once",
+         [](Editor& e, KeyPress key) {
+             const int steps = key.ch == '<' ? -1 : key.ch == '>' ? 1 : key.ch == '{' ? -10 : 10;
+             e.step_values(steps, key.ch);
+             return true;
+         }},
+        {{ch('i')}, "i", "cycle the interpolation of the key at or above, or of the block",
+         "cycle the interpolation of the key at or above the cursor: hold → linear → smooth → ramp → hold; over a "
+         "marked block, set every key in it to the one after its first key's",
          [](Editor& e, KeyPress) {
              e.cycle_interpolation();
              return true;
          }},
-        {{ch('v'), ch('y'), ch('p')}, "v, y, p", "mark a block, copy it, paste it at the cursor",
+        {{ch('v'), ch('y'), ch('p')}, "v, y, p", "mark a block, copy it (to the system's clipboard too), paste it",
          "mark a block of rows and tracks (move the cursor to grow it; `v` again ends it), copy it, paste it at the "
-         "cursor (one undo step; it replaces the keys under it)",
+         "cursor (one undo step; it replaces the keys under it). `y` also puts the block on the system's clipboard "
+         "as choreography lines (through the terminal on Linux, OSC 52; the Windows clipboard on Windows), and the "
+         "terminal's paste of such lines (Ctrl-V on Windows) sets those keys on their tracks, the first line's row "
+         "at the cursor, as one undo step; a line that does not read is named and nothing is set",
          [](Editor& e, KeyPress key) {
              if (key.ch == 'y') {
                  e.copy_block();
@@ -132,6 +161,16 @@ const std::vector<Editor::KeyBinding>& Editor::keys()
              } else {
                  e.undo();
              }
+             return true;
+         }},
+        {{ch('z'), ch('Z')}, "z, Z", "fold or unfold the cursor's group of tracks, every group",
+         "fold or unfold the group of the cursor's track (the tracks whose names share the part before their last "
+         "`.` or `:`, so `cam.x` and `cam.y` make `cam`) into one column that shows its name, its number of tracks "
+         "and a mark on every row where any of them has a key; `Z` folds every group, or unfolds them all. Folding "
+         "is a view: it is kept with the document (`fold` lines in the choreography, `naytos.folds` beside a "
+         "folder's track files) at the next save",
+         [](Editor& e, KeyPress key) {
+             e.toggle_fold(key.ch == 'Z');
              return true;
          }},
         {{ch('m')}, "m", "set or clear a bookmark on the row",
