@@ -6,7 +6,10 @@
 #     (it reads the demo's messages in order, so it has taken in every one);
 #   - its CPU use over 10 s with nothing happening, in % of one core;
 #   - the time from a key to the redrawn screen, the median of 9 presses
-#     (tmux's own send and capture included, a few ms).
+#     (tmux's own send and capture included, a few ms);
+#   - the time from Enter to the screen with the last track found by name
+#     (/ and part of its name), and from Z to the screen with every track
+#     folded into its one group, and back.
 #   bench/tracker/editor_load.sh EDITOR FLOOD [N...]   (default N: 10 1000 10000 200000)
 # EDITOR is a pixora-tracker, FLOOD the build's bench_track_flood. A step the
 # editor does not finish within $PIXORA_LOAD_TIMEOUT seconds (default 300) is
@@ -38,8 +41,21 @@ wait_for_row() {
   return 0
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Milliseconds from the key (sent now) until the screen does (or, with !, no
+# longer does) show the text; "timeout" after the time allowed.
+key_to_text() {
+  local key=$1 text=$2 pressed deadline
+  pressed=$(now)
+  deadline=$((pressed + timeout * 1000))
+  t send-keys -t load "$key"
+  until if [ "${text:0:1}" = "!" ]; then ! screen_has "${text:1}"; else screen_has "$text"; fi; do
+    (($(now) > deadline)) && { echo timeout; return; }
+  done
+  echo $(($(now) - pressed))
+}
 
-printf '%-8s %14s %16s %18s\n' columns "take in (s)" "idle CPU (%)" "key to screen (ms)"
+printf '%-8s %14s %16s %18s %10s %10s %12s\n' columns "take in (s)" "idle CPU (%)" "key to screen (ms)" \
+  "find (ms)" "fold (ms)" "unfold (ms)"
 for n in "${counts[@]}"; do
   t kill-server 2>/dev/null || true
   port=$((port + 1))
@@ -73,5 +89,12 @@ for n in "${counts[@]}"; do
     latencies+=($(($(now) - pressed)))
   done
   median=$(printf '%s\n' "${latencies[@]}" | sort -g | sed -n 5p)
-  printf '%-8s %14s %16s %18s\n' "$n" "$(awk -v ms="$intake" 'BEGIN { printf "%.2f", ms / 1000 }')" "$idle" "${median:-none}"
+  # The flood's names are flood.camera.target.position.<i>: one group.
+  t send-keys -t load /
+  t send-keys -t load -l "position.$((n - 1))"
+  found=$(key_to_text Enter "flood.camera.target.position.$((n - 1)) =")
+  folded=$(key_to_text Z "flood.camera.target.position ($n)")
+  unfolded=$(key_to_text Z "!flood.camera.target.position ($n)")
+  printf '%-8s %14s %16s %18s %10s %10s %12s\n' "$n" "$(awk -v ms="$intake" 'BEGIN { printf "%.2f", ms / 1000 }')" \
+    "$idle" "${median:-none}" "$found" "$folded" "$unfolded"
 done

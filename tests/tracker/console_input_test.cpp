@@ -32,6 +32,14 @@ INPUT_RECORD mouse(SHORT x, SHORT y, DWORD buttons, DWORD flags = 0)
     return record;
 }
 
+TerminalEvent pressed(KeyPress::Kind kind, char ch = 0)
+{
+    return TerminalEvent{TerminalEvent::Key, KeyPress{kind, ch}, {}, {}};
+}
+
+// Ctrl-V: a paste with no text, which the terminal takes from the clipboard.
+const TerminalEvent PASTE{TerminalEvent::Paste, {}, {}, {}};
+
 constexpr DWORD LEFT = FROM_LEFT_1ST_BUTTON_PRESSED;
 // A wheel turn of one notch, away from the author (up) or towards (down), in the high word.
 constexpr DWORD WHEEL_AWAY = static_cast<DWORD>(WHEEL_DELTA) << 16;
@@ -44,22 +52,26 @@ TEST(ConsoleInput, KeysAreTheEditorsKeys)
     struct Case {
         const char* what;
         INPUT_RECORD record;
-        std::optional<KeyPress> expected;
+        std::optional<TerminalEvent> expected;
     };
     const std::vector<Case> cases = {
-        {"a typed digit", key('7', L'7'), KeyPress{KeyPress::Char, '7'}},
-        {"a typed point", key(VK_OEM_PERIOD, L'.'), KeyPress{KeyPress::Char, '.'}},
-        {"an arrow", key(VK_DOWN, 0), KeyPress{KeyPress::Down}},
-        {"page up", key(VK_PRIOR, 0), KeyPress{KeyPress::PageUp}},
-        {"F1", key(VK_F1, 0), KeyPress{KeyPress::F1}},
-        {"enter", key(VK_RETURN, L'\r'), KeyPress{KeyPress::Enter}},
-        {"escape", key(VK_ESCAPE, 27), KeyPress{KeyPress::Escape}},
-        {"backspace", key(VK_BACK, 8), KeyPress{KeyPress::Backspace}},
-        {"delete", key(VK_DELETE, 0), KeyPress{KeyPress::Delete}},
-        {"Ctrl-S as its character", key('S', 19, LEFT_CTRL_PRESSED), KeyPress{KeyPress::CtrlS}},
-        {"Ctrl-S without one", key('S', 0, RIGHT_CTRL_PRESSED), KeyPress{KeyPress::CtrlS}},
-        {"Ctrl-R", key('R', 18, LEFT_CTRL_PRESSED), KeyPress{KeyPress::CtrlR}},
-        {"Ctrl-C, a key here, not a signal", key('C', 3, LEFT_CTRL_PRESSED), KeyPress{KeyPress::CtrlC}},
+        {"a typed digit", key('7', L'7'), pressed(KeyPress::Char, '7')},
+        {"a typed point", key(VK_OEM_PERIOD, L'.'), pressed(KeyPress::Char, '.')},
+        {"an arrow", key(VK_DOWN, 0), pressed(KeyPress::Down)},
+        {"page up", key(VK_PRIOR, 0), pressed(KeyPress::PageUp)},
+        {"F1", key(VK_F1, 0), pressed(KeyPress::F1)},
+        {"enter", key(VK_RETURN, L'\r'), pressed(KeyPress::Enter)},
+        {"escape", key(VK_ESCAPE, 27), pressed(KeyPress::Escape)},
+        {"backspace", key(VK_BACK, 8), pressed(KeyPress::Backspace)},
+        {"delete", key(VK_DELETE, 0), pressed(KeyPress::Delete)},
+        {"Ctrl-S as its character", key('S', 19, LEFT_CTRL_PRESSED), pressed(KeyPress::CtrlS)},
+        {"Ctrl-S without one", key('S', 0, RIGHT_CTRL_PRESSED), pressed(KeyPress::CtrlS)},
+        {"Ctrl-R", key('R', 18, LEFT_CTRL_PRESSED), pressed(KeyPress::CtrlR)},
+        {"Ctrl-C, a key here, not a signal", key('C', 3, LEFT_CTRL_PRESSED), pressed(KeyPress::CtrlC)},
+        {"Ctrl-V as its character", key('V', 22, LEFT_CTRL_PRESSED), PASTE},
+        {"Ctrl-V without one", key('V', 0, RIGHT_CTRL_PRESSED), PASTE},
+        {"Ctrl-V let go", key('V', 22, LEFT_CTRL_PRESSED, FALSE), std::nullopt},
+        {"V alone", key('V', L'V', SHIFT_PRESSED), pressed(KeyPress::Char, 'V')},
         {"a key let go", key('7', L'7', 0, FALSE), std::nullopt},
         {"shift alone", key(VK_SHIFT, 0, SHIFT_PRESSED), std::nullopt},
         {"a glyph the editor does not type", key(0, L'\u00e9'), std::nullopt},
@@ -71,9 +83,10 @@ TEST(ConsoleInput, KeysAreTheEditorsKeys)
             EXPECT_FALSE(event) << c.what;
             continue;
         }
-        ASSERT_TRUE(event && event->kind == TerminalEvent::Key) << c.what;
-        EXPECT_EQ(event->key.kind, c.expected->kind) << c.what;
-        EXPECT_EQ(event->key.ch, c.expected->ch) << c.what;
+        ASSERT_TRUE(event && event->kind == c.expected->kind) << c.what;
+        EXPECT_EQ(event->key.kind, c.expected->key.kind) << c.what;
+        EXPECT_EQ(event->key.ch, c.expected->key.ch) << c.what;
+        EXPECT_EQ(event->text, "") << c.what;
     }
 }
 

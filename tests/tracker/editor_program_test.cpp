@@ -1,7 +1,7 @@
 // The real editor in a terminal (tmux) driving the real demo under a private
 // X server, as an author works: the demo's tracks appear in its order, a typed
 // key changes the picture, Space pauses, a restarted demo gets the edited
-// keys, an exit key ends the demo, and Ctrl-S writes files the demo then
+// keys and the editor's pause, an exit key ends the demo, and Ctrl-S writes files the demo then
 // plays from on its own; a row inserted over the camera's keys moves its
 // motion one row later; the help and the music's bars show; the mouse, sent
 // as the terminal's reports, moves the cursor and marks blocks.
@@ -123,9 +123,10 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
     ASSERT_TRUE(screen_shows(editor, "connected |")) << editor.screen() << demo->output();
     ASSERT_TRUE(editor.wait_for_screen(columns_in_demo_order, 60s)) << editor.screen();
     ASSERT_TRUE(xvfb.wait_for_window("pixora", 60s)) << demo->output();
-    // Rows past the paused one come from the new demo's frames, by which time it has asked for its tracks.
-    ASSERT_TRUE(editor.wait_for_screen([&](const std::string& s) { return status_row(s) > paused_row + 4; }, 60s))
-        << editor.screen();
+    // The new demo takes the editor's pause at once: it stays at the paused row.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NE(editor.screen().find("| paused |"), std::string::npos) << editor.screen();
+    EXPECT_EQ(status_row(editor.screen()), paused_row) << editor.screen();
     editor.send_keys({"e"});
     bool saved = false;
     // Each file is synced to the disk before it replaces the old one, which takes a while on a busy machine.
@@ -137,10 +138,8 @@ TEST_F(EditorDrivesTheDemo, AnAuthorEditsPausesRestartsSavesAndEndsTheDemo)
                        << testsupport::file_bytes(run_dir / "naytos_cam.x.track").size() << " bytes saved)\n"
                        << editor.screen() << demo->output();
 
-    // An exit key of 1.0 at the paused row ends the demo.
-    editor.send_keys({"Space"});
+    // An exit key of 1.0 at the row the demo stays paused at ends it.
     ASSERT_TRUE(screen_shows(editor, "| paused |", 5s)) << editor.screen();
-    std::this_thread::sleep_for(500ms);
     const int exit_row = status_row(editor.screen());
     ASSERT_TRUE(go_to_track(editor, "exit")) << editor.screen();
     editor.send_keys({"1", "Enter"});
@@ -268,6 +267,72 @@ TEST(EditorMouse, ClicksTheWheelDragsAndHeadersInATerminal)
     editor.send_mouse(3, beta, 0);
     EXPECT_EQ(deleted_and_saved(), "# keys\n");
     editor.send_keys({"q"});
+    fs::remove_all(folder);
+}
+
+// The everyday keys on a copy of the demo's choreography, as an author types
+// them: go to a bar, a row and a time; find a track; step a key and undo it;
+// fold a group and unfold it; copy a block, which reaches tmux's buffer
+// through OSC 52, and paste it back at another row with tmux's bracketed paste.
+TEST(EditorKeys, GoFindStepFoldCopyAndPasteInATerminal)
+{
+    const fs::path folder = testsupport::make_run_dir("pixora-editor-keys");
+    fs::copy_file(fs::path(PIXORA_SOURCE_DIR) / demo_content::CHOREOGRAPHY_PATH, folder / "c.txt");
+    TmuxSession editor({EDITOR, "--port", "14874", "--choreography", (folder / "c.txt").string()}, folder.string());
+    editor.take_clipboard();
+    const auto shows = [&](const std::string& what) {
+        return editor.wait_for_screen([&](const std::string& s) { return s.find(what) != s.npos; }, 10s);
+    };
+    ASSERT_TRUE(shows("| exit = 0 |")) << editor.screen();
+    const struct {
+        std::vector<std::string> keys;
+        const char* shown;
+    } steps[] = {
+        {{"g", "17:1", "Enter"}, "| row 128 | 32.00 s | 17:1 |"},
+        {{"g", "200", "Enter"}, "| row 200 |"},
+        {{"g", "32s", "Enter"}, "| row 128 |"},
+        {{"/", "uli", "Enter"}, "| uliuli = "},
+        {{"/", "cam.x", "Enter", "g", "5:1", "Enter"}, "| cam.x = -5.5 | step 0.01 |"},
+        {{">"}, "| cam.x = -5.49 |"},
+        {{"}"}, "| cam.x = -5.39 |"},
+        {{"u"}, "| cam.x = -5.49 |"},
+        {{"u"}, "| cam.x = -5.5 |"},
+        {{"z"}, "▸cam (2)"},
+    };
+    for (const auto& step : steps) {
+        for (const std::string& key : step.keys) {
+            if (key.size() > 1 && key != "Enter") {
+                editor.send_text(key);
+            } else {
+                editor.send_keys({key});
+            }
+        }
+        EXPECT_TRUE(shows(step.shown)) << step.shown << "\n" << editor.screen();
+    }
+    editor.send_keys({"z"});
+    EXPECT_TRUE(editor.wait_for_screen([](const std::string& s) { return s.find("▸cam") == s.npos; }, 10s))
+        << editor.screen();
+
+    // cam.x and cam.y over rows 32 to 34 (their keys at 5:1), copied and pasted at 40:1 (row 312).
+    editor.send_keys({"v", "Right", "Down", "Down", "y"});
+    ASSERT_TRUE(shows("copied 2 tracks x 3 rows")) << editor.screen();
+    const std::string copied = editor.paste_buffer();
+    EXPECT_EQ(copied.rfind("cam.", 0), 0u) << copied;
+    EXPECT_NE(copied.find("cam.x 5:1 -5.5 smoothstep\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("cam.y 5:1 -7 smoothstep\n"), std::string::npos) << copied;
+    editor.send_keys({"g"});
+    editor.send_text("40:1");
+    editor.send_keys({"Enter"});
+    ASSERT_TRUE(shows("| row 312 |")) << editor.screen();
+    editor.paste(copied);
+    EXPECT_TRUE(shows("pasted ")) << editor.screen();
+    EXPECT_TRUE(shows("| cam.y = -7 |")) << editor.screen();
+    editor.send_keys({"u"});
+    EXPECT_TRUE(editor.wait_for_screen([](const std::string& s) { return s.find("| cam.y = -7 |") == s.npos; }, 10s))
+        << "one undo takes the paste back\n" << editor.screen();
+    editor.paste("cam.x 1 2\ncam.x one 2\n");
+    EXPECT_TRUE(shows("not pasted: line 2:")) << editor.screen();
+    editor.send_keys({"q", "y"});
     fs::remove_all(folder);
 }
 

@@ -55,6 +55,25 @@ void TmuxSession::send_mouse(int button, int column, int line) const
               static_cast<char>(33 + line));
 }
 
+void TmuxSession::take_clipboard() const
+{
+    testsupport::run_command(tmux({"set-option", "-g", "set-clipboard", "on"}));
+}
+
+std::string TmuxSession::paste_buffer() const
+{
+    testsupport::ExitStatus status;
+    const std::string text = testsupport::run_command(tmux({"show-buffer"}), &status);
+    return status.exited && status.code == 0 ? text : std::string();
+}
+
+void TmuxSession::paste(const std::string& text) const
+{
+    testsupport::run_command(tmux({"set-buffer", "-b", "pixora-test", "--", text}));
+    testsupport::run_command(tmux({"paste-buffer", "-p", "-d", "-b", "pixora-test", "-t", SESSION}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
 std::string TmuxSession::screen() const
 {
     testsupport::ExitStatus status;

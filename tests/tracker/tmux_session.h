@@ -25,6 +25,12 @@ public:
     // first button, 3 a release, 32 a move with it down, 64 and 65 the wheel;
     // column and line count from 0.
     void send_mouse(int button, int column, int line) const;
+    // Lets the program set tmux's paste buffer with OSC 52 (set-clipboard on).
+    void take_clipboard() const;
+    // tmux's newest paste buffer; empty when there is none.
+    std::string paste_buffer() const;
+    // Pastes the text as tmux's paste-buffer -p does: bracketed, when the program asked for that.
+    void paste(const std::string& text) const;
     // The screen's text, one line per terminal line; empty once the session has ended.
     std::string screen() const;
     // Waits until the screen satisfies the condition; false on timeout.

@@ -56,18 +56,28 @@ std::optional<KeyPress> key_of(const KEY_EVENT_RECORD& key)
     return std::nullopt;
 }
 
+// Ctrl-V, by its character or, where the console left that out, its key.
+bool pastes(const KEY_EVENT_RECORD& key)
+{
+    const bool control = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    return key.bKeyDown && (key.uChar.UnicodeChar == 22 || (control && key.wVirtualKeyCode == 'V'));
+}
+
 } // namespace
 
 std::optional<TerminalEvent> ConsoleInput::decode(const INPUT_RECORD& record, COORD window)
 {
     switch (record.EventType) {
     case KEY_EVENT:
+        if (pastes(record.Event.KeyEvent)) {
+            return TerminalEvent{TerminalEvent::Paste, {}, {}, {}};
+        }
         if (const std::optional<KeyPress> key = key_of(record.Event.KeyEvent)) {
-            return TerminalEvent{TerminalEvent::Key, *key, {}};
+            return TerminalEvent{TerminalEvent::Key, *key, {}, {}};
         }
         return std::nullopt;
     case WINDOW_BUFFER_SIZE_EVENT:
-        return TerminalEvent{TerminalEvent::Resize, {}, {}};
+        return TerminalEvent{TerminalEvent::Resize, {}, {}, {}};
     case MOUSE_EVENT:
         break;
     default:
@@ -76,7 +86,8 @@ std::optional<TerminalEvent> ConsoleInput::decode(const INPUT_RECORD& record, CO
     const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
     TerminalEvent event{TerminalEvent::Mouse,
                         {},
-                        {TerminalMouse::Press, mouse.dwMousePosition.Y - window.Y, mouse.dwMousePosition.X - window.X}};
+                        {TerminalMouse::Press, mouse.dwMousePosition.Y - window.Y, mouse.dwMousePosition.X - window.X},
+                        {}};
     if (mouse.dwEventFlags & MOUSE_WHEELED) {
         // The wheel's turn is the high word, signed: away from the author is up.
         const auto turn = static_cast<short>(HIWORD(mouse.dwButtonState));

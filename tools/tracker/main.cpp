@@ -163,6 +163,12 @@ int main(int argc, char** argv)
                 running = editor.press(*input->key);
             } else if (input->mouse) {
                 editor.mouse(*input->mouse);
+            } else if (input->paste) {
+                editor.paste_text(*input->paste);
+            }
+            // A copied block goes to the system's clipboard too, as text.
+            if (const auto copied = editor.take_copied_text(); copied && !view->set_clipboard(*copied)) {
+                editor.tell(editor.message() + "; this terminal has no clipboard to put it on");
             }
         }
     }

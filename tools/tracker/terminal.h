@@ -2,11 +2,11 @@
 // ncursesw on POSIX (terminal_posix.cpp), the console API on Windows
 // (terminal_windows.cpp, for Windows Terminal and the classic console host).
 // A screen of cells, each one glyph of UTF-8 text with a style, drawn into
-// and then shown at once; and the author's input as keys, mouse actions at
-// a cell, or a new size. Waiting for input also waits for the editor's
-// sockets, so the editor sleeps until either has something. Owns the
-// terminal's modes while it lives and gives them back when it goes; main
-// thread only.
+// and then shown at once; the author's input as keys, mouse actions at a
+// cell, pasted text, or a new size; and text put on the system's clipboard.
+// Waiting for input also waits for the editor's sockets, so the editor
+// sleeps until either has something. Owns the terminal's modes while it
+// lives and gives them back when it goes; main thread only.
 #pragma once
 
 #include "editor.h"
@@ -36,10 +36,12 @@ struct TerminalMouse {
 };
 
 struct TerminalEvent {
-    enum Kind { Key, Mouse, Resize };
+    enum Kind { Key, Mouse, Resize, Paste };
     Kind kind = Resize;
     KeyPress key;
     TerminalMouse mouse;
+    // What the author pasted, as UTF-8 with "\n" line ends (next() gives no empty paste).
+    std::string text;
 };
 
 class Terminal {
@@ -67,6 +69,15 @@ public:
     // ready as asked; nothing when none came, when a socket woke the wait,
     // or when the input means nothing here.
     std::optional<TerminalEvent> next(std::span<const SocketInterest> sockets, std::chrono::milliseconds limit);
+
+    // Puts UTF-8 text on the system's clipboard. On POSIX the terminal is
+    // asked to (OSC 52), which works over SSH and inside tmux (with
+    // set-clipboard on, into tmux's paste buffer); as terminals do not
+    // answer, false only means the terminal is known to have no clipboard
+    // (the Linux console) or the request could not be written. On Windows it
+    // is the Windows clipboard, with "\r\n" line ends; false when it could
+    // not be opened (another program holding it) or set.
+    bool set_clipboard(const std::string& text);
 
 private:
     struct State;

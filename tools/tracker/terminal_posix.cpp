@@ -1,16 +1,29 @@
 #include "terminal.h"
 
+#include "base64.h"
+#include "paste_reader.h"
+
 #include <ncursesw/curses.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// How long the rest of a paste (or of its marker) may keep the editor waiting
+// before what came is taken as it is.
+constexpr milliseconds PASTE_SILENCE{500};
 
 // A terminal key as the editor's key; nothing for a key that means nothing here.
 std::optional<KeyPress> key_of(int kind, wint_t key)
@@ -74,7 +87,7 @@ std::optional<TerminalEvent> mouse_event()
     if (getmouse(&event) != OK) {
         return std::nullopt;
     }
-    TerminalEvent out{TerminalEvent::Mouse, {}, {TerminalMouse::Press, event.y, event.x}};
+    TerminalEvent out{TerminalEvent::Mouse, {}, {TerminalMouse::Press, event.y, event.x}, {}};
     if (event.bstate & BUTTON4_PRESSED) {
         out.mouse.kind = TerminalMouse::WheelUp;
     } else if (event.bstate & BUTTON5_PRESSED) {
@@ -121,6 +134,68 @@ attr_t attributes_of(TextStyle style, bool colours)
 struct Terminal::State {
     bool mouse_drags = false; // the terminal was asked to report moves while a button is down
     bool colours = false;
+    PasteReader paste;
+    std::deque<TerminalEvent> events;    // read, not yet handed out
+    steady_clock::time_point give_up_at; // for a paste or marker held, with nothing more come
+
+    // The events the paste reader has ready.
+    void take_ready()
+    {
+        while (std::optional<PasteReader::Output> out = paste.take()) {
+            if (const auto* text = std::get_if<std::string>(&*out)) {
+                events.push_back({TerminalEvent::Paste, {}, {}, *text});
+                continue;
+            }
+            const auto unit = std::get<PasteReader::Unit>(*out);
+            if (const std::optional<KeyPress> key = key_of(unit.code ? KEY_CODE_YES : OK, unit.value)) {
+                events.push_back({TerminalEvent::Key, *key, {}, {}});
+            }
+        }
+    }
+
+    // What curses holds now, until an event is ready; the oldest event ready.
+    std::optional<TerminalEvent> read_waiting()
+    {
+        timeout(0);
+        bool read = false;
+        bool dry = false;
+        while (events.empty() && !dry) {
+            wint_t key = 0;
+            const int kind = get_wch(&key);
+            if (kind == ERR) {
+                dry = true;
+            } else if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
+                read = true;
+                events.push_back({TerminalEvent::Resize, {}, {}, {}});
+            } else if (kind == KEY_CODE_YES && key == KEY_MOUSE) {
+                read = true;
+                if (std::optional<TerminalEvent> mouse = mouse_event()) {
+                    events.push_back(*mouse);
+                }
+            } else {
+                read = true;
+                paste.feed({kind == KEY_CODE_YES, static_cast<uint32_t>(key)});
+                take_ready();
+            }
+        }
+        const steady_clock::time_point now = steady_clock::now();
+        if (read) {
+            give_up_at = now + PASTE_SILENCE;
+        }
+        if (dry) {
+            paste.ran_dry();
+            if (!read && paste.waiting() && now >= give_up_at) {
+                paste.give_up();
+            }
+            take_ready();
+        }
+        if (events.empty()) {
+            return std::nullopt;
+        }
+        TerminalEvent event = std::move(events.front());
+        events.pop_front();
+        return event;
+    }
 };
 
 bool Terminal::present()
@@ -137,7 +212,8 @@ Terminal::Terminal() : state_(std::make_unique<State>())
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     initscr();
-    raw(); // Ctrl-C, Ctrl-S and Ctrl-R reach the editor as keys
+    raw();  // Ctrl-C, Ctrl-S and Ctrl-R reach the editor as keys
+    nonl(); // a pasted "\r\n" stays one line end rather than two
     noecho();
     keypad(stdscr, TRUE);
     // Long enough that an arrow key's escape sequence arrives whole over SSH or on a busy machine.
@@ -152,6 +228,9 @@ Terminal::Terminal() : state_(std::make_unique<State>())
         std::fputs("\033[?1002h", stdout);
         std::fflush(stdout);
     }
+    // What the author pastes comes marked, so it is text rather than keys.
+    std::fputs("\033[?2004h", stdout);
+    std::fflush(stdout);
     if (has_colors()) {
         state_->colours = true;
         start_color();
@@ -167,8 +246,9 @@ Terminal::~Terminal()
 {
     if (state_->mouse_drags) {
         std::fputs("\033[?1002l", stdout);
-        std::fflush(stdout);
     }
+    std::fputs("\033[?2004l", stdout);
+    std::fflush(stdout);
     endwin();
 }
 
@@ -200,34 +280,37 @@ void Terminal::show()
     refresh();
 }
 
-std::optional<TerminalEvent> Terminal::next(std::span<const SocketInterest> sockets, std::chrono::milliseconds limit)
+std::optional<TerminalEvent> Terminal::next(std::span<const SocketInterest> sockets, milliseconds limit)
 {
+    State& s = *state_;
     // What curses already holds first: a burst of keys is read at once.
-    timeout(0);
-    wint_t key = 0;
-    int kind = get_wch(&key);
-    if (kind == ERR) {
-        std::vector<pollfd> waits{{STDIN_FILENO, POLLIN, 0}};
-        for (const SocketInterest& interest : sockets) {
-            if (interest.socket != NO_SOCKET) {
-                const short events = static_cast<short>(((interest.wanted & SOCKET_READABLE) ? POLLIN : 0) |
-                                                        ((interest.wanted & SOCKET_WRITEABLE) ? POLLOUT : 0));
-                waits.push_back({static_cast<int>(interest.socket), events, 0});
-            }
-        }
-        // A signal (a new size, a hang-up) ends the wait early, which is what it is for.
-        poll(waits.data(), waits.size(), static_cast<int>(limit.count()));
-        kind = get_wch(&key);
-        if (kind == ERR) {
-            return std::nullopt;
+    if (std::optional<TerminalEvent> event = s.read_waiting()) {
+        return event;
+    }
+    if (s.paste.waiting()) {
+        limit = std::clamp(std::chrono::ceil<milliseconds>(s.give_up_at - steady_clock::now()), milliseconds{0}, limit);
+    }
+    std::vector<pollfd> waits{{STDIN_FILENO, POLLIN, 0}};
+    for (const SocketInterest& interest : sockets) {
+        if (interest.socket != NO_SOCKET) {
+            const short events = static_cast<short>(((interest.wanted & SOCKET_READABLE) ? POLLIN : 0) |
+                                                    ((interest.wanted & SOCKET_WRITEABLE) ? POLLOUT : 0));
+            waits.push_back({static_cast<int>(interest.socket), events, 0});
         }
     }
-    if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
-        return TerminalEvent{TerminalEvent::Resize, {}, {}};
+    // A signal (a new size, a hang-up) ends the wait early, which is what it is for.
+    poll(waits.data(), waits.size(), static_cast<int>(limit.count()));
+    return s.read_waiting();
+}
+
+bool Terminal::set_clipboard(const std::string& text)
+{
+    // The Linux console has no clipboard, and would show the request's text.
+    if (std::strncmp(termname(), "linux", 5) == 0) {
+        return false;
     }
-    if (kind == KEY_CODE_YES && key == KEY_MOUSE) {
-        return mouse_event();
-    }
-    const std::optional<KeyPress> pressed = key_of(kind, key);
-    return pressed ? std::optional<TerminalEvent>(TerminalEvent{TerminalEvent::Key, *pressed, {}}) : std::nullopt;
+    // Curses has written all it had by the end of show(), so the request
+    // goes out after the screen it drew, and changes no cell of it.
+    const std::string request = "\033]52;c;" + base64(text) + "\a";
+    return std::fwrite(request.data(), 1, request.size(), stdout) == request.size() && std::fflush(stdout) == 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -50,10 +51,10 @@ std::optional<MouseAction> TerminalView::mouse_at(int y, int x, MouseAction::Kin
         return std::nullopt;
     }
     // Left of the columns is the first shown column; right of them the last.
-    size_t column = first_column_;
+    size_t column = span_columns_.front();
     for (size_t i = 0; i < spans_.size(); ++i) {
         if (x >= spans_[i].first) {
-            column = first_column_ + i;
+            column = span_columns_[i];
         }
     }
     if (y == 0) {
@@ -74,7 +75,9 @@ std::optional<TerminalView::Input> TerminalView::read_input(std::span<const Sock
     case TerminalEvent::Resize:
         return Input{};
     case TerminalEvent::Key:
-        return Input{event->key, std::nullopt};
+        return Input{event->key, std::nullopt, std::nullopt};
+    case TerminalEvent::Paste:
+        return Input{std::nullopt, std::nullopt, event->text};
     case TerminalEvent::Mouse:
         break;
     }
@@ -93,7 +96,7 @@ std::optional<TerminalView::Input> TerminalView::read_input(std::span<const Sock
         action = mouse_at(event->mouse.y, event->mouse.x, MouseAction::Drag);
         break;
     }
-    return action ? std::optional<Input>(Input{std::nullopt, action}) : std::nullopt;
+    return action ? std::optional<Input>(Input{std::nullopt, action, std::nullopt}) : std::nullopt;
 }
 
 void TerminalView::put(int y, int x, const std::string& text, TextStyle style)
@@ -115,7 +118,8 @@ void TerminalView::draw(const Editor& editor, uint16_t port)
         draw_help();
     }
     put(terminal_.lines() - 2, 0, fit(editor.status(port), terminal_.columns()), {TextStyle::REVERSE});
-    static const char* const PROMPTS[] = {"value: ", "bias: ", "scale: "};
+    static const char* const PROMPTS[] = {"value: ", "bias: ", "scale: ", "go to (row, bar:beat or 32s): ",
+                                          "find track: "};
     const auto prompt = editor.prompt();
     const std::string bottom = prompt ? PROMPTS[static_cast<int>(*prompt)] + editor.typing() : editor.message();
     put(terminal_.lines() - 1, 0, fit(bottom, terminal_.columns() - 1));
@@ -129,13 +133,19 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     // Scrolls only as far as needed to keep the cursor in view.
     top_row_ = std::clamp(top_row_, std::max(0, cursor - grid_rows + 1), cursor);
     const int left = (music_.empty() ? 0 : MUSIC_WIDTH) + ROW_NUMBER_WIDTH;
-    const size_t columns = document.columns().size();
+    // What is shown: each track, or for a folded group one column for all its tracks.
+    const std::vector<Editor::ShownColumn> shown = editor.shown_columns();
+    const size_t columns = shown.size();
 
     // Every column as wide as its name when all fit so; else the standard
     // width, each name giving way in its middle.
     std::vector<std::string> names;
-    for (const Column& column : document.columns()) {
-        names.push_back(std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
+    names.reserve(columns);
+    for (const Editor::ShownColumn& s : shown) {
+        const Column& column = document.columns()[s.column];
+        names.push_back(!s.group.empty()
+                            ? "▸" + s.group + " (" + std::to_string(s.tracks) + ")"
+                            : std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
     }
     // The headers take a sort of every name: made again only when a name changed.
     if (names != headers_.names) {
@@ -156,16 +166,26 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     }
     const size_t visible = wide ? columns : static_cast<size_t>(std::max(1, (grid_width - left) / COLUMN_WIDTH));
     // Scrolls sideways only as far as the cursor needs, and back once everything fits.
-    const size_t cursor_column = editor.cursor_column();
+    size_t cursor_column = 0;
+    const std::string cursor_group =
+        columns > 0 ? Editor::group_of(document.track(editor.cursor_column())->name) : std::string();
+    for (size_t i = 0; i < columns; ++i) {
+        if (shown[i].column == editor.cursor_column() || (!shown[i].group.empty() && shown[i].group == cursor_group)) {
+            cursor_column = i;
+            break;
+        }
+    }
     first_column_ = std::min(first_column_, columns > visible ? columns - visible : 0);
     first_column_ =
         std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
     const size_t last_column = std::min(columns, first_column_ + visible);
     std::vector<int> x_of(columns, 0);
     spans_.clear();
+    span_columns_.clear();
     for (size_t c = first_column_, x = static_cast<size_t>(left); c < last_column; ++c) {
         x_of[c] = static_cast<int>(x);
         spans_.emplace_back(x_of[c], widths[c]);
+        span_columns_.push_back(shown[c].column);
         x += static_cast<size_t>(widths[c]);
     }
     grid_rows_ = grid_rows;
@@ -176,8 +196,24 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     }
     put(0, left - ROW_NUMBER_WIDTH, fit("row", ROW_NUMBER_WIDTH), {TextStyle::BOLD});
     for (size_t c = first_column_; c < last_column; ++c) {
-        const TextStyle style{TextStyle::BOLD, document.columns()[c].refused ? TextStyle::Refused : TextStyle::Plain};
+        const TextStyle style{TextStyle::BOLD,
+                              document.columns()[shown[c].column].refused ? TextStyle::Refused : TextStyle::Plain};
         put(0, x_of[c], fit(headers[c], widths[c] - 1), style);
+    }
+    // The folded groups' tracks, for the rows where any of them has a key.
+    std::vector<std::vector<const SyncTrack*>> members(last_column - first_column_);
+    std::map<std::string, size_t> groups_shown;
+    for (size_t c = first_column_; c < last_column; ++c) {
+        if (!shown[c].group.empty()) {
+            groups_shown[shown[c].group] = c - first_column_;
+        }
+    }
+    if (!groups_shown.empty()) {
+        for (const Column& column : document.columns()) {
+            if (const auto found = groups_shown.find(Editor::group_of(column.track->name)); found != groups_shown.end()) {
+                members[found->second].push_back(column.track);
+            }
+        }
     }
     for (int line = 0; line < grid_rows; ++line) {
         const int32_t row = top_row_ + line;
@@ -202,8 +238,16 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             put(y, left - 2, "◆", {TextStyle::BOLD});
         }
         for (size_t c = first_column_; c < last_column; ++c) {
-            const bool at_cursor = c == editor.cursor_column() && row == cursor;
-            std::string text = cell_text(document.track(c), row);
+            const bool at_cursor = c == cursor_column && row == cursor;
+            std::string text;
+            if (shown[c].group.empty()) {
+                text = cell_text(document.track(shown[c].column), row);
+            } else {
+                const auto& tracks = members[c - first_column_];
+                const auto keyed = std::count_if(tracks.begin(), tracks.end(),
+                                                 [&](const SyncTrack* t) { return search_key(t, row) >= 0; });
+                text = keyed > 0 ? "● " + std::to_string(keyed) : "";
+            }
             if (at_cursor && editor.prompt() == Editor::Prompt::Value) {
                 text = editor.typing();
             } else if (text.empty()) {
@@ -212,7 +256,7 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             TextStyle style;
             if (at_cursor) {
                 style.attributes = TextStyle::REVERSE | TextStyle::BOLD;
-            } else if (block && block->contains(c, row)) {
+            } else if (block && block->contains(shown[c].column, row)) {
                 style.colour = TextStyle::Marked;
             } else if (row == cursor) {
                 style.colour = TextStyle::CursorRow;

@@ -22,14 +22,18 @@ public:
     // The music's level on each row (music_levels.h), shown left of the row numbers.
     void show_music(std::vector<float> levels) { music_ = std::move(levels); }
     void draw(const Editor& editor, uint16_t port);
-    // What the author did: a key, the mouse on the grid, or a new terminal size (draw again).
+    // What the author did: a key, the mouse on the grid, pasted text (UTF-8,
+    // "\n" line ends), or a new terminal size (draw again).
     struct Input {
         std::optional<KeyPress> key;
         std::optional<MouseAction> mouse;
+        std::optional<std::string> paste;
     };
     // The next input, waiting at most limit for it or for one of the
     // sockets; nothing when none came or it means nothing here.
     std::optional<Input> read_input(std::span<const SocketInterest> sockets, std::chrono::milliseconds limit);
+    // Puts UTF-8 text on the system's clipboard; false as Terminal::set_clipboard says.
+    bool set_clipboard(const std::string& text) { return terminal_.set_clipboard(text); }
 
 private:
     // The mouse at a cell of the screen as an action on the grid last drawn; nothing off the grid.
@@ -46,6 +50,8 @@ private:
     // The grid as last drawn: its rows, and where each shown column starts and how wide it is.
     int grid_rows_ = 0;
     std::vector<std::pair<int, int>> spans_;
+    // The document's column each span shows (a folded group's first track's).
+    std::vector<size_t> span_columns_;
     // The column headers for the names last drawn, in both widths (the
     // narrow ones made when first needed), and the wide ones' widths.
     struct Headers {

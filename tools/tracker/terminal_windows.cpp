@@ -4,8 +4,10 @@
 #include <winsock2.h>
 
 #include "console_input.h"
+#include "windows_clipboard.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -113,7 +115,16 @@ struct Terminal::State {
             return std::nullopt;
         }
         *read = true;
-        return decoder.decode(record, COORD{window.Left, window.Top});
+        std::optional<TerminalEvent> event = decoder.decode(record, COORD{window.Left, window.Top});
+        if (event && event->kind == TerminalEvent::Paste) {
+            // A paste of an empty clipboard, or one holding no text, is nothing.
+            std::optional<std::string> text = clipboard_text();
+            if (!text || text->empty()) {
+                return std::nullopt;
+            }
+            event->text = std::move(*text);
+        }
+        return event;
     }
 
     // Every record that waits, until one means something.
@@ -240,4 +251,9 @@ std::optional<TerminalEvent> Terminal::next(std::span<const SocketInterest> sock
     }
     WSAResetEvent(s.sockets);
     return s.read_waiting();
+}
+
+bool Terminal::set_clipboard(const std::string& text)
+{
+    return set_clipboard_text(text);
 }
