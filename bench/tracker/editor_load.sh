@@ -3,13 +3,14 @@
 # editor runs in a private tmux terminal on an empty folder, a demo
 # (bench_track_flood) asks it for N tracks and leaves, and this prints
 #   - the time from the first request until the editor shows the demo gone
-#     (it reads the demo's messages in order, so it has taken in every one);
+#     (it reads the demo's messages in order, so it has taken in every one;
+#     the flood first reads what the editor sent, a fifth of a second of it);
 #   - its CPU use over 10 s with nothing happening, in % of one core;
 #   - the time from a key to the redrawn screen, the median of 9 presses
 #     (tmux's own send and capture included, a few ms);
-#   - the time from Enter to the screen with the last track found by name
-#     (/ and part of its name), and from Z to the screen with every track
-#     folded into its one group, and back.
+#   - the time from Enter to the screen with a track half the columns away
+#     found by name (/ and part of its name), and from Z to the screen with
+#     every track folded into its one group, and back.
 #   bench/tracker/editor_load.sh EDITOR FLOOD [N...]   (default N: 10 1000 10000 200000)
 # EDITOR is a pixora-tracker, FLOOD the build's bench_track_flood. A step the
 # editor does not finish within $PIXORA_LOAD_TIMEOUT seconds (default 300) is
@@ -89,12 +90,13 @@ for n in "${counts[@]}"; do
     latencies+=($(($(now) - pressed)))
   done
   median=$(printf '%s\n' "${latencies[@]}" | sort -g | sed -n 5p)
-  # The flood's names are flood.camera.target.position.<i>: one group.
+  # The flood's names are flood.camera.target.position.<i>, one group; the
+  # one found lies half the columns away.
   t send-keys -t load /
-  t send-keys -t load -l "position.$((n - 1))"
-  found=$(key_to_text Enter "flood.camera.target.position.$((n - 1)) =")
-  folded=$(key_to_text Z "flood.camera.target.position ($n)")
-  unfolded=$(key_to_text Z "!flood.camera.target.position ($n)")
+  t send-keys -t load -l "position.$((n / 2))"
+  found=$(key_to_text Enter "flood.camera.target.position.$((n / 2)) =")
+  folded=$(key_to_text Z "position (")
+  unfolded=$(key_to_text Z "!position (")
   printf '%-8s %14s %16s %18s %10s %10s %12s\n' "$n" "$(awk -v ms="$intake" 'BEGIN { printf "%.2f", ms / 1000 }')" \
     "$idle" "${median:-none}" "$found" "$folded" "$unfolded"
 done

@@ -50,6 +50,12 @@ int main(int argc, char** argv)
     std::printf("sent %ld track requests in %.3f s\n", count, seconds);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::duration<double>(stay));
+    // What the editor sent meanwhile (its pause state on connecting) is read
+    // first: a socket closed with bytes unread is reset, and the editor would
+    // lose the requests it had not read yet.
+    for (int i = 0; i < 20 && update_device(device, 0, nullptr, nullptr) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     destroy_sync_device(device);
     return 0;
 }

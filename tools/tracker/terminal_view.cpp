@@ -148,7 +148,12 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
                             : std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
     }
     // The headers take a sort of every name: made again only when a name changed.
-    if (names != headers_.names) {
+    // The headers before the last change are kept too, so unfolding what was
+    // just folded (or the other way) costs no sort.
+    if (names != headers_.names && names == earlier_headers_.names) {
+        std::swap(headers_, earlier_headers_);
+    } else if (names != headers_.names) {
+        earlier_headers_ = std::move(headers_);
         headers_ = Headers{std::move(names), {}, {}, {}};
         headers_.wide = column_headers(headers_.names, WIDEST_NAME);
         for (const std::string& header : headers_.wide) {

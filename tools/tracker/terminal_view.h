@@ -61,5 +61,6 @@ private:
         std::vector<std::string> narrow;
     };
     Headers headers_;
+    Headers earlier_headers_;
     std::vector<float> music_;
 };
