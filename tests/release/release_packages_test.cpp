@@ -5,7 +5,8 @@
 //  - the Linux author's tools start in that root;
 //  - the Windows archive under Wine: it draws the demo and, with an exit key
 //    put in its folder, ends by itself with status 0; its editor, in tmux,
-//    pauses, seeks and ends its demo with a typed exit key; its author's
+//    pauses, seeks and ends its demo with a typed exit key, and goes, finds,
+//    steps, folds, copies to the Windows clipboard and pastes; its author's
 //    build finds that editor and follows a key edit; and the tests of the
 //    parts with a Windows form (the sync library, the stop signals, the
 //    editor's core and console input), cross-compiled, pass there too;
@@ -264,6 +265,49 @@ TEST_F(UnderWine, TheWindowsEditorPausesSeeksAndEndsTheWindowsDemo)
     editor.send_keys({"y"});
     EXPECT_TRUE(editor.wait_for_screen([&](const std::string&) { return !editor.running(); }, 30s)) << editor.screen();
     EXPECT_EQ(testsupport::file_bytes(program / "naytos_exit.track"), exit_track_before);
+}
+
+// The Windows editor's everyday keys, through the console's input records, on
+// the package's track files: go to a bar and a time, find a track, step a key
+// and undo it, fold a group and unfold it, copy a block to the Windows
+// clipboard and paste it back at another row with Ctrl-V.
+TEST_F(UnderWine, TheWindowsEditorGoesFindsStepsFoldsCopiesAndPastes)
+{
+    const fs::path program = unpack();
+    const std::vector<uint8_t> cam_y_before = testsupport::file_bytes(program / "naytos_cam.y.track");
+    testsupport::Xvfb xvfb;
+    TmuxSession editor = windows_editor(program, xvfb);
+    ASSERT_TRUE(shows(editor, "waiting on 127.0.0.1:1338", 180s)) << editor.screen();
+    const struct {
+        std::vector<std::string> keys;
+        const char* shown;
+    } steps[] = {
+        {{"g", "17:1", "Enter"}, "| row 128 | 32.00 s | 17:1 |"},
+        {{"g", "32s", "Enter"}, "| row 128 |"},
+        {{"/", "uli", "Enter"}, "| uliuli = "},
+        {{"/", "cam.x", "Enter", "g", "5:1", "Enter"}, "| cam.x = -5.5 | step 0.01 |"},
+        {{">"}, "| cam.x = -5.49 |"},
+        {{"u"}, "| cam.x = -5.5 |"},
+        {{"z"}, "\u25b8cam (2)"},
+        {{"z", "v", "Right", "y"}, "copied 2 tracks x 1 rows"},
+        {{"g", "40:1", "Enter", "C-v"}, "| cam.y = -7 |"},
+    };
+    for (const auto& step : steps) {
+        for (const std::string& key : step.keys) {
+            if (key.size() > 1 && key != "Enter" && key != "Right" && key != "C-v") {
+                editor.send_text(key);
+            } else {
+                editor.send_keys({key});
+            }
+        }
+        EXPECT_TRUE(shows(editor, step.shown, 30s)) << step.shown << "\n" << editor.screen();
+    }
+    EXPECT_TRUE(shows(editor, "pasted 2 keys", 10s)) << editor.screen();
+    editor.send_keys({"q"});
+    ASSERT_TRUE(shows(editor, "y quits without saving", 10s)) << editor.screen();
+    editor.send_keys({"y"});
+    EXPECT_TRUE(editor.wait_for_screen([&](const std::string&) { return !editor.running(); }, 30s)) << editor.screen();
+    EXPECT_EQ(testsupport::file_bytes(program / "naytos_cam.y.track"), cam_y_before);
 }
 
 // The Windows author's build: it opens its window, finds the Windows editor,
