@@ -122,7 +122,8 @@ TEST_F(FreshClone, ASavedKeySurvivesEveryBuildAndPlays)
     // The exit track, first in the text, gets 1.0 at row 8: the demo then ends after two seconds.
     TmuxSession editor({PIXORA_BINARY_DIR "/pixora-tracker", "--port", "14871"}, clone.string());
     ASSERT_TRUE(editor.wait_for_screen(
-        [](const std::string& s) { return s.find(std::string("exit = 0 | ") + CHOREOGRAPHY_PATH) != s.npos; }, 20s))
+        [](const std::string& s) { return s.find(std::string("exit = 0 | step 0.1 | ") + CHOREOGRAPHY_PATH) != s.npos; },
+        20s))
         << editor.screen();
     editor.send_keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "1", "Enter", "C-s"});
     ASSERT_TRUE(editor.wait_for_screen(
