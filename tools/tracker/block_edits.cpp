@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,32 +23,40 @@ std::pair<size_t, size_t> Editor::edited_columns() const
     return {cursor_column_, cursor_column_};
 }
 
-void Editor::adjust_values(Prompt prompt, float number)
+EditStep Editor::value_edits(const std::function<float(size_t column, float value)>& change)
 {
     const auto block = marked();
-    if (on_folded_group()) {
-        return;
-    }
     EditStep step;
     for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
         const SyncTrack* t = document_.track(c);
         for (int32_t i = 0; i < t->key_count; ++i) {
-            const TrackKey& key = t->keys[i];
-            if (block ? !block->contains(c, key.row) : key.row != cursor_row_) {
+            TrackKey changed = t->keys[i];
+            if (block ? !block->contains(c, changed.row) : changed.row != cursor_row_) {
                 continue;
             }
-            TrackKey changed = key;
-            changed.value = prompt == Prompt::Bias ? key.value + number : key.value * number;
+            changed.value = change(c, changed.value);
             if (!std::isfinite(changed.value)) {
-                message_ = "the value at row " + std::to_string(key.row) + " of " + t->name +
+                message_ = "the value at row " + std::to_string(changed.row) + " of " + t->name +
                     " would not be a finite number: nothing changed";
-                return;
+                return {};
             }
-            step.push_back(edit_of(c, key.row, changed));
+            step.push_back(edit_of(c, changed.row, changed));
         }
     }
     if (step.empty()) {
         message_ = block ? "no key in the marked block" : "no key at the cursor";
+    }
+    return step;
+}
+
+void Editor::adjust_values(Prompt prompt, float number)
+{
+    if (on_folded_group()) {
+        return;
+    }
+    EditStep step =
+        value_edits([&](size_t, float value) { return prompt == Prompt::Bias ? value + number : value * number; });
+    if (step.empty()) {
         return;
     }
     const size_t count = step.size();
@@ -211,28 +221,17 @@ void Editor::step_values(int steps, char key)
     if (!has_columns() || on_folded_group()) {
         return;
     }
-    const auto block = marked();
-    EditStep step;
-    for (size_t c = edited_columns().first; c <= edited_columns().second; ++c) {
-        const SyncTrack* t = document_.track(c);
-        // Kept to the column's decimals, so a hundred steps of 0.01 land on a value written as short.
-        const double size = value_step(c);
-        for (int32_t i = 0; i < t->key_count; ++i) {
-            TrackKey changed = t->keys[i];
-            if (block ? !block->contains(c, changed.row) : changed.row != cursor_row_) {
-                continue;
-            }
-            changed.value = static_cast<float>(std::round(changed.value / size + steps) * size);
-            if (!std::isfinite(changed.value)) {
-                message_ = "the value at row " + std::to_string(changed.row) + " of " + t->name +
-                    " would not be a finite number: nothing changed";
-                return;
-            }
-            step.push_back(edit_of(c, changed.row, changed));
+    // Kept to the column's decimals, so a hundred steps of 0.01 land on a value written as short.
+    size_t sized = SIZE_MAX;
+    double size = 0.0;
+    EditStep step = value_edits([&](size_t column, float value) {
+        if (column != sized) { // once a column: the columns come in turn
+            sized = column;
+            size = value_step(column);
         }
-    }
+        return static_cast<float>(std::round(value / size + steps) * size);
+    });
     if (step.empty()) {
-        message_ = block ? "no key in the marked block" : "no key at the cursor";
         return;
     }
     const size_t count = step.size();

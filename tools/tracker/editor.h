@@ -11,6 +11,7 @@
 #include "recovery.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -135,6 +136,8 @@ public:
 
     // The columns as the grid shows them, folded groups as one each.
     std::vector<ShownColumn> shown_columns() const;
+    // Which of them the cursor is on: its track's, or its folded group's.
+    size_t shown_at_cursor(const std::vector<ShownColumn>& shown) const;
     // The group a track belongs to: its name before the last '.' or ':'
     // (cam.x and cam.y make cam); empty when the name has neither.
     static std::string group_of(const std::string& track);
@@ -175,6 +178,9 @@ private:
     // Sets every marked key's interpolation to the one after the first's.
     void set_block_interpolation();
     void enter_value(float value);
+    // The key at the cursor (or every marked key) with its value changed: nothing,
+    // with the message set, when there is no such key or a value would not be finite.
+    EditStep value_edits(const std::function<float(size_t column, float value)>& change);
     // Adds the amount to, or multiplies by the factor, the key at the cursor or every marked key.
     void adjust_values(Prompt prompt, float number);
     // Moves the keys at and below the cursor down one row (or up, over the

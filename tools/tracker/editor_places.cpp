@@ -53,20 +53,27 @@ std::vector<Editor::ShownColumn> Editor::shown_columns() const
     return shown;
 }
 
+size_t Editor::shown_at_cursor(const std::vector<ShownColumn>& shown) const
+{
+    if (!has_columns()) {
+        return 0;
+    }
+    const std::string group = group_of(document_.track(cursor_column_)->name);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].column == cursor_column_ || (!shown[i].group.empty() && shown[i].group == group)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 void Editor::move_sideways(int direction)
 {
     if (!has_columns()) {
         return;
     }
     const std::vector<ShownColumn> shown = shown_columns();
-    const std::string group = group_of(document_.track(cursor_column_)->name);
-    size_t at = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].column == cursor_column_ || (!shown[i].group.empty() && shown[i].group == group)) {
-            at = i;
-            break;
-        }
-    }
+    const size_t at = shown_at_cursor(shown);
     const size_t next = direction < 0 ? (at > 0 ? at - 1 : 0) : std::min(at + 1, shown.size() - 1);
     move_to(shown[next].column, cursor_row_);
 }

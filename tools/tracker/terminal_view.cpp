@@ -171,15 +171,7 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     }
     const size_t visible = wide ? columns : static_cast<size_t>(std::max(1, (grid_width - left) / COLUMN_WIDTH));
     // Scrolls sideways only as far as the cursor needs, and back once everything fits.
-    size_t cursor_column = 0;
-    const std::string cursor_group =
-        columns > 0 ? Editor::group_of(document.track(editor.cursor_column())->name) : std::string();
-    for (size_t i = 0; i < columns; ++i) {
-        if (shown[i].column == editor.cursor_column() || (!shown[i].group.empty() && shown[i].group == cursor_group)) {
-            cursor_column = i;
-            break;
-        }
-    }
+    const size_t cursor_column = editor.shown_at_cursor(shown);
     first_column_ = std::min(first_column_, columns > visible ? columns - visible : 0);
     first_column_ =
         std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
