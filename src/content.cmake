@@ -62,25 +62,36 @@ set(PIXORA_MUSIC_FILE bass_circus.wav)
 # The texture every draw samples, and the picture the scene loads beside it.
 set(PIXORA_DEFAULT_TEXTURE default.png)
 set(PIXORA_TEXTURE_FILE yllatys.png)
-# One mesh a greeting, named by its text; every greeting's letters are this tall.
+# One mesh a greeting, named by its text; every greeting's letters are this
+# tall. Each greeting has at most GREETING_FACES triangles, and is drawn at
+# most GREETING_LARGEST large (as LARGEST below).
 set(PIXORA_GREETS_FILE greets.glb)
 set(PIXORA_GREETING_LETTER_HEIGHT 0.3)
+set(PIXORA_GREETING_FACES 800)
+set(PIXORA_GREETING_LARGEST 0.7)
 # The meshes the scene loads: the code's name, the GLB file, the mesh's name
-# in it. It draws all but TERRAIN and MUKI, which it loads and never draws.
+# in it, the most triangles it may have (a test holds each model to its
+# budget), and the largest the stream draws it whole in the picture: its
+# largest side as a share of the picture's height, which the choreography
+# keeps to (a test holds it). The asset generator keeps no detail in a
+# stream model finer than a pixel of a picture PICTURE_LINES high, the
+# video's, at that size. A mesh the stream does not carry has 0 there. The
+# scene draws all but TERRAIN and MUKI, which it loads and never draws.
+set(PIXORA_PICTURE_LINES 1080)
 set(PIXORA_MESHES
-  TERRAIN forestpaths.glb terrain
-  MUKI lomppa-muki.glb töt
-  AMIGA amiga.glb Sphere
-  FLOPPY floppy.glb mesh
-  PARTYKOODAUS partykoodaus.glb mesh
-  TUOPPI tuoppi.glb mesh
-  TWISTER twister.glb mesh
-  UFO ufo.glb mesh
-  KYLP kylp.glb mesh
-  LAUTTA lautta.glb mesh
-  PESUKONE_RUNKO pesukone.glb pesukone_runko
-  PESUKONE_LUUKKU pesukone.glb pesukone_luukku
-  ASSEMBLY assembly.glb mesh)
+  TERRAIN forestpaths.glb terrain 18300 0.0
+  MUKI lomppa-muki.glb töt 700 0.0
+  AMIGA amiga.glb Sphere 250 0.26
+  FLOPPY floppy.glb mesh 250 0.13
+  PARTYKOODAUS partykoodaus.glb mesh 1600 0.19
+  TUOPPI tuoppi.glb mesh 1100 0.19
+  TWISTER twister.glb mesh 550 0.25
+  UFO ufo.glb mesh 1300 0.24
+  KYLP kylp.glb mesh 16500 0.0
+  LAUTTA lautta.glb mesh 2000 0.24
+  PESUKONE_RUNKO pesukone.glb pesukone_runko 3000 0.0
+  PESUKONE_LUUKKU pesukone.glb pesukone_luukku 3500 0.0
+  ASSEMBLY assembly.glb mesh 1800 0.24)
 
 # The bathroom's back wall, which the house's other rooms line up with: the
 # y of its inner face, its thickness, and the height of its top (and every

@@ -30,6 +30,8 @@ esac
 run_packages=(
   build-essential cmake pkg-config git ca-certificates
   libglm-dev libtinygltf-dev libstb-dev glslc spirv-tools libcli11-dev libncurses-dev
+  # the asset generator's mesh ordering and simplification
+  libmeshoptimizer-dev
   # the GPU on the CPU, and the private X server and video encoder that a
   # machine without a display plays the demo through
   mesa-vulkan-drivers libvulkan1 xvfb xauth ffmpeg

@@ -108,6 +108,24 @@ TEST(GeneratedModels, EveryMeshTheDemoLoadsIsThereAtItsSize)
     }
 }
 
+// A CPU rasteriser pays for every triangle of every copy drawn: each model keeps within the budget the content list
+// gives it.
+TEST(GeneratedModels, EveryModelKeepsWithinItsFaceBudget)
+{
+    using namespace demo_content;
+    for (const MeshSource& source : MESH_SOURCES) {
+        const size_t faces = read_named(source.file, source.mesh).indices.size() / 3;
+        EXPECT_LE(faces, source.faces) << source.file << "#" << source.mesh << " has " << faces
+                                       << " triangles, over its budget in src/content.cmake";
+    }
+    const tinygltf::Model greetings = load(GREETS_FILE);
+    for (const tinygltf::Mesh& mesh : greetings.meshes) {
+        const size_t faces = read_checked(greetings, mesh, GREETS_FILE).indices.size() / 3;
+        EXPECT_LE(faces, GREETING_FACES) << "the greeting " << mesh.name << " has " << faces
+                                         << " triangles, over the greetings' budget in src/content.cmake";
+    }
+}
+
 TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
 {
     const Extent body = extent_of(read_named("assets/pesukone.glb", "pesukone_runko"));

@@ -176,6 +176,7 @@ struct Model {
     Box bounds;
     bool facing = true;
     std::vector<Part> parts;
+    float largest = 0.0f; // the largest the content list says the stream draws it, or 0
 
     bool near(glm::vec3 p, float reach) const
     {
@@ -357,6 +358,7 @@ protected:
             const gltf_import::MeshArrays& arrays = files[source.file][source.mesh];
             const size_t id = models.size() + 1;
             models[id] = model_of(std::string(source.file) + "#" + source.mesh, arrays);
+            models[id].largest = source.largest;
             return id;
         };
         scene->mesh_kylp = id_of(KYLP);
@@ -373,6 +375,7 @@ protected:
         for (const auto& [name, arrays] : read_models(GREETS_FILE)) {
             greets.push_back(GREETING_IDS + greets.size());
             models[greets.back()] = model_of(name, arrays);
+            models[greets.back()].largest = GREETING_LARGEST;
         }
         scene->place_slots();
         objects_phase20.clear();
@@ -600,6 +603,38 @@ TEST_F(Framing, NoWallFillsTheMiddleForLong)
             walled_since = 1e30; // one report a stretch
         }
     });
+}
+
+// The asset generator keeps no detail in a stream model finer than a pixel at the largest the content list says the
+// stream draws it, whole in the picture: the choreography keeps each model within that. The size is the model's
+// largest side at its nearest depth, as a share of the picture's height.
+TEST_F(Framing, NoStreamModelIsDrawnLargerThanItsDetailIsMadeFor)
+{
+    std::map<size_t, std::pair<double, double>> largest; // share and when
+    play([&](double time, glm::vec3, const FrameContext& frame) {
+        for (const SceneObject& object : scene->active_objects) {
+            const OnScreen picture = picture_of(object.mesh, object.slot, frame);
+            if (!picture.whole()) {
+                continue;
+            }
+            const Transform& t = scene->transforms.pool.at(object.slot);
+            const Model& model = models[object.mesh];
+            const glm::vec3 size = model.bounds.max - model.bounds.min;
+            const double side = std::max({size.x, size.y, size.z}) * t.scale *
+                (model.facing ? facing_scale(glm::length(t.position)) : 1.0f);
+            const double share = side * frame.projection[1][1] / picture.nearest * 0.5;
+            if (share > largest[object.mesh].first) {
+                largest[object.mesh] = {share, time};
+            }
+        }
+    });
+    for (const auto& [id, seen] : largest) {
+        const Model& model = models[id];
+        ASSERT_GT(model.largest, 0.0f) << model.name << " flies in the stream, but the content list gives it no size";
+        EXPECT_LE(seen.first, model.largest)
+            << model.name << " is drawn " << seen.first << " of the picture's height at " << seen.second
+            << " s, larger than the " << model.largest << " its detail is made for (src/content.cmake)";
+    }
 }
 
 } // namespace

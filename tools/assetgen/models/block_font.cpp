@@ -177,22 +177,71 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
     const PixelGrid grid = lay_out(lines, 0);
     const float left = -0.5f * static_cast<float>(grid.columns) * style.pixel;
     const float top = 0.5f * static_cast<float>(grid.rows) * style.pixel;
+    const auto x_at = [&](int column) { return left + static_cast<float>(column) * style.pixel; };
+    const auto z_at = [&](int row) { return top - static_cast<float>(row) * style.pixel; };
+    const float front = -0.5f * style.depth;
+    const float back = 0.5f * style.depth;
+    // The fronts and backs, a face a rectangle.
+    const unsigned flat = style.faces & (shapes::FACE_NEG_Y | shapes::FACE_POS_Y);
     for (const PixelRect& r : rectangles(grid)) {
-        text.append(shapes::box({left + static_cast<float>(r.x0) * style.pixel, -0.5f * style.depth,
-                                 top - static_cast<float>(r.y1) * style.pixel},
-                                {left + static_cast<float>(r.x1) * style.pixel, 0.5f * style.depth,
-                                 top - static_cast<float>(r.y0) * style.pixel},
-                                style.top_color, style.faces));
+        text.append(shapes::box({x_at(r.x0), front, z_at(r.y1)}, {x_at(r.x1), back, z_at(r.y0)}, style.top_color, flat));
+    }
+    // The sides, one face along each straight run of the text's outline: the
+    // blocks' sides where they meet inside a letter are not there to see.
+    const auto wall = [&](glm::vec3 min, glm::vec3 max, unsigned face) {
+        if (style.faces & face) {
+            text.append(shapes::box(min, max, style.top_color, face));
+        }
+    };
+    for (int y = 0; y <= grid.rows; ++y) {
+        for (const bool below : {false, true}) {
+            // Edges on the line above row y with the lit pixel below (a top side) or above it (a bottom side).
+            for (int x = 0; x < grid.columns;) {
+                const auto edge = [&](int column) {
+                    return grid.at(column, below ? y : y - 1) && !grid.at(column, below ? y - 1 : y);
+                };
+                if (!edge(x)) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < grid.columns && edge(x)) {
+                    ++x;
+                }
+                wall({x_at(start), front, z_at(y)}, {x_at(x), back, z_at(y)},
+                     below ? shapes::FACE_POS_Z : shapes::FACE_NEG_Z);
+            }
+        }
+    }
+    for (int x = 0; x <= grid.columns; ++x) {
+        for (const bool right : {false, true}) {
+            // Edges on the line left of column x with the lit pixel right of it (a left side) or left of it.
+            for (int y = 0; y < grid.rows;) {
+                const auto edge = [&](int row) {
+                    return grid.at(right ? x : x - 1, row) && !grid.at(right ? x - 1 : x, row);
+                };
+                if (!edge(y)) {
+                    ++y;
+                    continue;
+                }
+                const int start = y;
+                while (y < grid.rows && edge(y)) {
+                    ++y;
+                }
+                wall({x_at(x), front, z_at(y)}, {x_at(x), back, z_at(start)},
+                     right ? shapes::FACE_NEG_X : shapes::FACE_POS_X);
+            }
+        }
     }
     // Fronts fade from the top colour to the bottom colour; sides are darker
     // so the letters read as solid blocks from any angle.
     const float height = std::max(2.0f * top, 1e-6f);
     text.paint([&](const MeshVertex& vertex) {
         const float t = std::clamp((top - vertex.position.z) / height, 0.0f, 1.0f);
-        const glm::vec4 front = style.top_color + (style.bottom_color - style.top_color) * t;
+        const glm::vec4 color = style.top_color + (style.bottom_color - style.top_color) * t;
         const float facing = std::abs(vertex.normal.y);
         const float shade = 0.55f + 0.45f * facing;
-        return glm::vec4(glm::vec3(front) * shade, 1.0f);
+        return glm::vec4(glm::vec3(color) * shade, 1.0f);
     });
     return text;
 }

@@ -21,8 +21,9 @@ struct BlockTextStyle {
 };
 
 // The lines, each centred, stacked downwards, the whole text centred on the
-// origin in the x-z plane and facing -y. Lit pixels that meet are joined into
-// one block where they form a rectangle, so a stroke is one block however long.
+// origin in the x-z plane and facing -y. Lit pixels that meet share one front
+// where they form a rectangle, so a stroke is one face however long, and each
+// straight run of the outline is one side.
 // Throws std::runtime_error for a character the font does not have (it has
 // A-Z, 0-9, space and ! ? . , - ' :).
 Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& style);
