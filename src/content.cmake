@@ -79,19 +79,19 @@ set(PIXORA_GREETING_LARGEST 0.7)
 # scene draws all but TERRAIN and MUKI, which it loads and never draws.
 set(PIXORA_PICTURE_LINES 1080)
 set(PIXORA_MESHES
-  TERRAIN forestpaths.glb terrain 18300 0.0
+  TERRAIN forestpaths.glb terrain 18500 0.0
   MUKI lomppa-muki.glb töt 700 0.0
   AMIGA amiga.glb Sphere 250 0.26
-  FLOPPY floppy.glb mesh 250 0.13
-  PARTYKOODAUS partykoodaus.glb mesh 1600 0.19
+  FLOPPY floppy.glb mesh 120 0.13
+  PARTYKOODAUS partykoodaus.glb mesh 1200 0.19
   TUOPPI tuoppi.glb mesh 1100 0.19
   TWISTER twister.glb mesh 550 0.25
-  UFO ufo.glb mesh 1300 0.24
+  UFO ufo.glb mesh 1250 0.24
   KYLP kylp.glb mesh 16500 0.0
-  LAUTTA lautta.glb mesh 2000 0.24
+  LAUTTA lautta.glb mesh 2050 0.24
   PESUKONE_RUNKO pesukone.glb pesukone_runko 3000 0.0
   PESUKONE_LUUKKU pesukone.glb pesukone_luukku 3500 0.0
-  ASSEMBLY assembly.glb mesh 1800 0.24)
+  ASSEMBLY assembly.glb mesh 1700 0.24)
 
 # The bathroom's back wall, which the house's other rooms line up with: the
 # y of its inner face, its thickness, and the height of its top (and every

@@ -156,16 +156,17 @@ Mesh party_hall()
     hall.append(block_text({"PARTY"}, {0.0115f, 0.01f, rgb(0xfff06a), rgb(0xff4fa3)}),
                 at({0.0f, -0.195f, 0.06f + shift}));
 
-    // Pennants on poles along the roof ridge and search-light beams.
+    // Pennants on poles along the roof ridge and search-light beams, the poles
+    // and beams round to a pixel at the largest the stream shows the hall.
     const glm::vec4 pennants[4] = {rgb(0xff4f4f), rgb(0xffd24f), rgb(0x4fd2ff), rgb(0x7dff6a)};
     for (int i = 0; i < 4; ++i) {
         const float x = -0.21f + 0.14f * static_cast<float>(i);
-        hall.append(shapes::cylinder(0.004f, 0.08f + shift, 0.27f + shift, 8, rgb(0xd0d4d9)), at({x, 0.0f, 0.0f}));
+        hall.append(shapes::cylinder(0.004f, 0.08f + shift, 0.27f + shift, 4, rgb(0xd0d4d9)), at({x, 0.0f, 0.0f}));
         hall.append(shapes::extrusion({{0.0f, 0.0f}, {0.07f, 0.025f}, {0.0f, 0.05f}}, -0.002f, 0.002f, pennants[i]),
                     at({x + 0.004f, 0.0f, 0.215f + shift}, 0.5f * PI, {1.0f, 0.0f, 0.0f}));
     }
     for (const float side : {-1.0f, 1.0f}) {
-        hall.append(shapes::cone(0.012f, 0.045f, 0.0f, 0.3f, 20, side < 0.0f ? rgb(0x9ef3ff) : rgb(0xff9ef0)),
+        hall.append(shapes::cone(0.012f, 0.045f, 0.0f, 0.3f, 12, side < 0.0f ? rgb(0x9ef3ff) : rgb(0xff9ef0)),
                     at({side * 0.25f, -0.1f, -0.02f + shift}, side * 0.45f, {0.0f, 1.0f, 0.0f}));
     }
     // The search-lights make it wider than the other stream objects: bring it back to their size.

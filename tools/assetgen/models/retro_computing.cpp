@@ -45,20 +45,24 @@ Mesh floppy_disk()
     disk.append(shapes::box({-0.125f, -thick - 0.004f, half}, {0.095f, thick + 0.004f, half + 0.003f}, metal));
     disk.append(shapes::box({-0.04f, -thick - 0.0055f, 0.095f}, {0.005f, -thick - 0.003f, 0.205f}, rgb(0x4a3020)));
     disk.append(shapes::box({-0.04f, thick + 0.003f, 0.095f}, {0.005f, thick + 0.0055f, 0.205f}, rgb(0x4a3020)));
-    // The label with a coloured header and a few handwritten lines.
-    disk.append(shapes::box({-0.175f, -thick - 0.003f, -0.205f}, {0.175f, -thick, 0.035f}, rgb(0xf7f5ef)));
-    disk.append(shapes::box({-0.175f, -thick - 0.0035f, 0.0f}, {0.175f, -thick - 0.0028f, 0.035f}, rgb(0xe2493b)));
+    // The label with a coloured header and a few handwritten lines, printed on
+    // it: thinner than a pixel at the largest the stream shows the disk, so
+    // their fronts alone.
+    const unsigned front = shapes::FACE_NEG_Y;
+    disk.append(shapes::box({-0.175f, -thick - 0.003f, -0.205f}, {0.175f, -thick, 0.035f}, rgb(0xf7f5ef), front));
+    disk.append(
+        shapes::box({-0.175f, -thick - 0.0035f, 0.0f}, {0.175f, -thick - 0.0028f, 0.035f}, rgb(0xe2493b), front));
     const float line_ends[4] = {0.12f, 0.06f, 0.14f, 0.02f};
     for (int i = 0; i < 4; ++i) {
         const float z = -0.035f - 0.045f * static_cast<float>(i);
         disk.append(shapes::box({-0.15f, -thick - 0.0036f, z - 0.006f}, {line_ends[i], -thick - 0.0028f, z + 0.006f},
-                                rgb(0x2a4fb5)));
+                                rgb(0x2a4fb5), front));
     }
     // Write-protect and density holes in the bottom corners.
     disk.append(shapes::box({-0.215f, -thick - 0.001f, -0.215f}, {-0.19f, thick + 0.001f, -0.185f}, rgb(0x111418)));
     disk.append(shapes::box({0.19f, -thick - 0.001f, -0.215f}, {0.215f, thick + 0.001f, -0.185f}, rgb(0x111418)));
-    // The metal hub on the back.
-    disk.append(shapes::cylinder(0.055f, 0.0f, 0.003f, 32, metal),
+    // The metal hub on the back, round to a pixel at the disk's largest.
+    disk.append(shapes::cylinder(0.055f, 0.0f, 0.003f, 12, metal),
                 at({0.0f, thick, -0.02f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
     return disk;
 }
@@ -87,8 +91,11 @@ Mesh laptop()
     // The lid, built upright and then tipped back about the hinge.
     Mesh lid;
     lid.append(shapes::rounded_box({-0.25f, 0.0f, 0.0f}, {0.25f, 0.016f, 0.32f}, 0.008f, shell, 2));
-    lid.append(shapes::box({-0.232f, -0.002f, 0.018f}, {0.232f, 0.0f, 0.302f}, rgb(0x14171c)));
-    lid.append(shapes::box({-0.222f, -0.003f, 0.028f}, {0.222f, -0.002f, 0.292f}, rgb(0x1c2333)));
+    // The bezel, the screen and the code on it stand out of the lid by less
+    // than a pixel at the largest the stream shows the laptop: their fronts alone.
+    const unsigned front = shapes::FACE_NEG_Y;
+    lid.append(shapes::box({-0.232f, -0.002f, 0.018f}, {0.232f, 0.0f, 0.302f}, rgb(0x14171c), front));
+    lid.append(shapes::box({-0.222f, -0.003f, 0.028f}, {0.222f, -0.002f, 0.292f}, rgb(0x1c2333), front));
     // Code on the screen: indented lines in editor colours.
     const glm::vec4 syntax[5] = {rgb(0xff79c6), rgb(0x8be9fd), rgb(0xf1fa8c), rgb(0x50fa7b), rgb(0xffb86c)};
     const int indent[12] = {0, 1, 2, 2, 3, 3, 2, 1, 1, 2, 1, 0};
@@ -101,16 +108,17 @@ Mesh laptop()
         while (left > 0) {
             const int word = std::min(left, 1 + (line * 3 + words * 5) % 4);
             const float end = x + 0.0125f * static_cast<float>(word);
-            lid.append(shapes::box({x, -0.0036f, z - 0.005f}, {end, -0.003f, z + 0.005f}, syntax[(line + words) % 5]));
+            lid.append(
+                shapes::box({x, -0.0036f, z - 0.005f}, {end, -0.003f, z + 0.005f}, syntax[(line + words) % 5], front));
             x = end + 0.0125f;
             left -= word;
             ++words;
         }
     }
-    // A party sticker on the back of the lid.
-    lid.append(shapes::cylinder(0.045f, 0.0f, 0.002f, 28, rgb(0xffcc33)),
+    // Party stickers on the back of the lid, round to a pixel at the laptop's largest.
+    lid.append(shapes::cylinder(0.045f, 0.0f, 0.002f, 12, rgb(0xffcc33)),
                at({0.08f, 0.016f, 0.2f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
-    lid.append(shapes::cylinder(0.025f, 0.0f, 0.003f, 28, rgb(0xe0306f)),
+    lid.append(shapes::cylinder(0.025f, 0.0f, 0.003f, 10, rgb(0xe0306f)),
                at({-0.1f, 0.016f, 0.12f}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
     computer.append(lid, at({0.0f, 0.17f + shift, -0.115f}, -0.33f, {1.0f, 0.0f, 0.0f}));
     return computer;
