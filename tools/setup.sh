@@ -55,6 +55,8 @@ release_packages=(
 measure_packages=(
   # tools/greetings-ocr.sh reads the captured demo as a viewer's eye would
   tesseract-ocr tesseract-ocr-eng
+  # where a frame's time goes: perf record on pixora-bench
+  linux-perf
 )
 # What building SDL3 from source needs, for X11 and ALSA/PulseAudio.
 sdl_build_packages=(

@@ -50,9 +50,9 @@ Mesh outside(Mesh mesh)
 // a pixel at that size.
 Mesh streamed(Mesh mesh, float largest)
 {
-    mesh_tools::drop_unseen(mesh);
-    mesh_tools::simplify(mesh, 1.0f / (largest * static_cast<float>(demo_content::PICTURE_LINES)));
-    return mesh;
+    Mesh lean = outside(std::move(mesh));
+    mesh_tools::simplify(lean, 1.0f / (largest * static_cast<float>(demo_content::PICTURE_LINES)));
+    return lean;
 }
 
 // Faces the bake may add for shadows' edges and corners (bake/refinement.h).
