@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -13,11 +15,12 @@ namespace {
 constexpr std::uint32_t LEAF_SIZE = 4;
 constexpr int BINS = 12;
 // Below this depth nodes are halved rather than split by area, so no branch
-// outgrows the traversal's fixed stack however the triangles lie.
+// outgrows the traversal's fixed stack however the triangles lie: halving
+// 2^32 triangles down to leaves takes at most 32 more levels, and the
+// traversal keeps at most one node a level.
 constexpr int AREA_SPLIT_DEPTH = 48;
 constexpr size_t STACK = 128;
-// Hits closer than this to the ray's start are the surface it leaves.
-constexpr float NEAR = 1e-4f;
+static_assert(STACK >= AREA_SPLIT_DEPTH + 32, "the traversal's stack must hold a node for every level of the tree");
 
 struct Box {
     glm::vec3 min{std::numeric_limits<float>::max()};
@@ -64,6 +67,10 @@ float enter(const glm::vec3& min, const glm::vec3& max, const glm::vec3& origin,
 
 RayTracer::RayTracer(std::vector<Triangle> triangles) : triangles_(std::move(triangles))
 {
+    if (triangles_.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("the ray tracer counts triangles in 32 bits, and was given " +
+                                std::to_string(triangles_.size()));
+    }
     const auto count = static_cast<std::uint32_t>(triangles_.size());
     order_.resize(count);
     std::vector<glm::vec3> centres(count);
@@ -201,7 +208,7 @@ std::optional<RayTracer::Hit> RayTracer::trace(const glm::vec3& origin, const gl
                 const float distance = glm::dot(t.edge2, q) * inv;
                 if (distance > NEAR && distance < limit) {
                     best = Hit{distance, order_[i]};
-                    if (ANY) {
+                    if constexpr (ANY) {
                         return best;
                     }
                     limit = distance;

@@ -23,12 +23,17 @@ public:
         std::uint32_t triangle; // index into the triangles as given
     };
 
+    // Hits nearer the ray's start than this are the surface the ray leaves,
+    // met again by rounding, and do not count.
+    static constexpr float NEAR = 1e-4f;
+
+    // Triangles are counted in 32 bits: more throws std::length_error.
     explicit RayTracer(std::vector<Triangle> triangles);
 
     // Whether anything lies on the ray from `origin` along the unit `direction`
-    // within (0, `reach`).
+    // within (NEAR, `reach`).
     bool blocked(const glm::vec3& origin, const glm::vec3& direction, float reach) const;
-    // The nearest triangle on the ray within (0, `reach`), if any.
+    // The nearest triangle on the ray within (NEAR, `reach`), if any.
     std::optional<Hit> first_hit(const glm::vec3& origin, const glm::vec3& direction, float reach) const;
 
     const Triangle& triangle(std::uint32_t index) const { return triangles_[index]; }

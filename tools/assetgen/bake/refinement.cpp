@@ -2,6 +2,7 @@
 
 #include "bake/parallel.h"
 #include "bake/shading.h"
+#include "base/fnv1a.h"
 
 #include <algorithm>
 #include <array>
@@ -49,11 +50,8 @@ EdgeKey edge_key(const glm::vec3& p, const glm::vec3& q)
 struct EdgeKeyHash {
     size_t operator()(const EdgeKey& k) const
     {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::uint32_t word : {k.a.x, k.a.y, k.a.z, k.b.x, k.b.y, k.b.z}) {
-            h = (h ^ word) * 1099511628211ull;
-        }
-        return static_cast<size_t>(h);
+        const std::array<std::uint32_t, 6> words = {k.a.x, k.a.y, k.a.z, k.b.x, k.b.y, k.b.z};
+        return static_cast<size_t>(fnv1a_64({reinterpret_cast<const char*>(words.data()), sizeof words}));
     }
 };
 
