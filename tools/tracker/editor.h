@@ -9,6 +9,7 @@
 #include "document.h"
 #include "edit_history.h"
 #include "recovery.h"
+#include "input_events.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,32 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// A key as the editor understands it; printable characters come as Char.
-struct KeyPress {
-    enum Kind {
-        Char,
-        Up,
-        Down,
-        Left,
-        Right,
-        PageUp,
-        PageDown,
-        Home,
-        End,
-        Enter,
-        Escape,
-        Delete,
-        Insert,
-        Backspace,
-        F1,
-        CtrlR,
-        CtrlS,
-        CtrlC,
-    };
-    Kind kind = Char;
-    char ch = 0;
-};
 
 // A mouse action on the grid, in the grid's terms: the view finds the cell.
 struct MouseAction {

@@ -9,7 +9,7 @@
 // lives and gives them back when it goes; main thread only.
 #pragma once
 
-#include "editor.h"
+#include "input_events.h"
 #include "sync/platform_socket.h"
 
 #include <chrono>
@@ -25,23 +25,6 @@ struct TextStyle {
     enum Colour : uint8_t { Plain, CursorRow, Marked, Refused, DemoRow };
     uint8_t attributes = 0;
     Colour colour = Plain;
-};
-
-// The mouse at a cell of the screen, where the terminal reports it.
-struct TerminalMouse {
-    enum Kind { Press, Drag, WheelUp, WheelDown };
-    Kind kind = Press;
-    int y = 0;
-    int x = 0;
-};
-
-struct TerminalEvent {
-    enum Kind { Key, Mouse, Resize, Paste };
-    Kind kind = Resize;
-    KeyPress key;
-    TerminalMouse mouse;
-    // What the author pasted, as UTF-8 with "\n" line ends (next() gives no empty paste).
-    std::string text;
 };
 
 class Terminal {
