@@ -136,8 +136,8 @@ TEST(GeneratedModels, TheMachineStandsOnTheBathroomFloorWithItsDoorOnTheFront)
     EXPECT_LT(body.min.z, 0.0f);
     EXPECT_GT(body.max.z, 0.0f);
     // Under the machine the room is only floor (the sky's dome is far above), and its top meets the bottom of the body.
-    const Extent under = extent_of(
-        room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f && p.z < 3.0f; });
+    const Extent under =
+        extent_of(room, [](const glm::vec3& p) { return std::abs(p.x) < 0.5f && std::abs(p.y) < 0.5f && p.z < 3.0f; });
     EXPECT_NEAR(under.max.z, body.min.z, 0.02f);
     // Open towards -y: in front of the machine, past the side walls and up to the room's front edge, nothing
     // stands above the floor.
@@ -255,7 +255,8 @@ TEST(GeneratedModels, TheFloorIsDarkerAtTheMachinesFootAndInTheRoomsCorners)
     const Extent body = extent_of(read_named("assets/pesukone.glb", "pesukone_runko"),
                                   [](const glm::vec3& p) { return p.z < catalogue::room::FLOOR_Z + 0.15f; });
     const float foot = light_within(light, {body.min.x, body.min.y - 0.05f}, {body.max.x, body.min.y});
-    const float under = light_within(light, {body.min.x + 0.1f, body.min.y + 0.1f}, {body.max.x - 0.1f, body.max.y - 0.1f});
+    const float under =
+        light_within(light, {body.min.x + 0.1f, body.min.y + 0.1f}, {body.max.x - 0.1f, body.max.y - 0.1f});
     EXPECT_LT(foot, 0.8f * open) << "at the machine's foot";
     EXPECT_LT(under, 0.2f * open) << "under the machine";
     // Where the back wall meets the side walls.

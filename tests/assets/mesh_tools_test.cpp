@@ -76,8 +76,10 @@ TEST(MeshTools, AFlatTiledFaceCollapsesAndTheEdgesItShowsStay)
         bool edge_at_zero;       // whether the triangles still meet along x 0
     };
     const Case cases[] = {
-        {"one colour, one texture", tiled_square([&](glm::vec3 p) { return std::pair{plain(p), none}; }), 2, 2,
-         false},
+        {"one colour, one texture", tiled_square([&](glm::vec3 p) {
+             return std::pair{plain(p), none};
+         }),
+         2, 2, false},
         // The texture jumps at x 0: the two halves have their own vertices there, with their own coordinates.
         {"a texture's edge", tiled_square([&](glm::vec3 p) {
              MeshVertex right = plain(p);
@@ -135,9 +137,9 @@ TEST(MeshTools, FacesNobodySeesGoAndTheOthersStay)
     mesh_tools::drop_unseen(scene);
     std::multiset<std::tuple<float, float, float>> kept; // each triangle's middle
     for (size_t i = 0; i < scene.indices.size(); i += 3) {
-        const glm::vec3 middle = (scene.vertices[scene.indices[i]].position +
-                                  scene.vertices[scene.indices[i + 1]].position +
-                                  scene.vertices[scene.indices[i + 2]].position) /
+        const glm::vec3 middle =
+            (scene.vertices[scene.indices[i]].position + scene.vertices[scene.indices[i + 1]].position +
+             scene.vertices[scene.indices[i + 2]].position) /
             3.0f;
         kept.insert({middle.x, middle.y, middle.z});
     }
@@ -169,7 +171,9 @@ TEST(MeshTools, OrderingForDrawingKeepsEveryTriangle)
             for (size_t k = 0; k < 3; ++k) {
                 corners[k] = m.vertices[m.indices[i + k]].position;
             }
-            const auto less = [](glm::vec3 a, glm::vec3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); };
+            const auto less = [](glm::vec3 a, glm::vec3 b) {
+                return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+            };
             std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end(), less), corners.end());
             all.insert({corners[0].x, corners[0].y, corners[0].z, corners[1].x, corners[1].y, corners[1].z,
                         corners[2].x, corners[2].y, corners[2].z});

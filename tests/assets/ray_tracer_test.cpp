@@ -108,9 +108,14 @@ std::vector<Ray> random_rays(std::mt19937& random, int count)
 // From a grid of points, along the axes both ways and along a diagonal of two axes.
 std::vector<Ray> axis_rays()
 {
-    const glm::vec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                    {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
-                                    glm::normalize(glm::vec3(1, 1, 0)), glm::normalize(glm::vec3(0, -1, 1))};
+    const glm::vec3 directions[] = {{1, 0, 0},
+                                    {-1, 0, 0},
+                                    {0, 1, 0},
+                                    {0, -1, 0},
+                                    {0, 0, 1},
+                                    {0, 0, -1},
+                                    glm::normalize(glm::vec3(1, 1, 0)),
+                                    glm::normalize(glm::vec3(0, -1, 1))};
     std::vector<Ray> rays;
     for (float x = -0.2f; x <= 1.2f; x += 0.35f) {
         for (float y = -0.2f; y <= 1.2f; y += 0.35f) {
@@ -129,10 +134,10 @@ TEST(RayTracer, AnswersAsALoopOverEveryTriangle)
     cases.push_back({"scattered", scattered(random, 300, 0.15f), random_rays(random, 400)});
     cases.push_back({"coinciding centres", coinciding(64), random_rays(random, 200)});
     cases.push_back({"rays along the axes", scattered(random, 200, 0.2f), axis_rays()});
-    cases.push_back({"one triangle",
-                     {{glm::vec3(0.0f, 0.0f, 0.5f), glm::vec3(1.5f, 0.0f, 0.5f), glm::vec3(0.0f, 1.5f, 0.5f),
-                       glm::vec3(0.0f)}},
-                     axis_rays()});
+    cases.push_back(
+        {"one triangle",
+         {{glm::vec3(0.0f, 0.0f, 0.5f), glm::vec3(1.5f, 0.0f, 0.5f), glm::vec3(0.0f, 1.5f, 0.5f), glm::vec3(0.0f)}},
+         axis_rays()});
     for (const Case& c : cases) {
         const RayTracer tracer(c.triangles);
         int hits = 0;

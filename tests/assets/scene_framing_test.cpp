@@ -166,7 +166,6 @@ struct Part {
         }
         return true;
     }
-
 };
 
 // A model as the test needs it: the box round its vertices, whether the shaders turn all of it to face the eye, and
@@ -266,15 +265,12 @@ struct OnScreen {
     double near = 0.0; // the near plane's distance
 
     bool in_front() const { return nearest > near; }
-    bool whole() const
-    {
-        return in_front() && low.x >= -1.0 && low.y >= -1.0 && high.x <= 1.0 && high.y <= 1.0;
-    }
+    bool whole() const { return in_front() && low.x >= -1.0 && low.y >= -1.0 && high.x <= 1.0 && high.y <= 1.0; }
     // Whether this box, nearer somewhere than the other's back, hides part of it.
     bool covers(const OnScreen& other) const
     {
-        return nearest < other.farthest && farthest > near && low.x < other.high.x &&
-            high.x > other.low.x && low.y < other.high.y && high.y > other.low.y;
+        return nearest < other.farthest && farthest > near && low.x < other.high.x && high.x > other.low.x &&
+            low.y < other.high.y && high.y > other.low.y;
     }
 };
 
@@ -323,8 +319,8 @@ Box sign_of(const Model& model, const Transform& t, const glm::mat4& view)
 void corners_of(const Box& box, glm::vec3 (&corners)[8])
 {
     for (int k = 0; k < 8; ++k) {
-        corners[k] = glm::vec3(k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
-                               k & 4 ? box.max.z : box.min.z);
+        corners[k] =
+            glm::vec3(k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y, k & 4 ? box.max.z : box.min.z);
     }
 }
 
@@ -598,8 +594,8 @@ TEST_F(Framing, NoWallFillsTheMiddleForLong)
         }
         if (time - walled_since > LONGEST_MOMENT && ++reported <= 5) {
             ADD_FAILURE() << "from " << walled_since << " s (row " << walled_since * ROWS_PER_SECOND
-                          << ") a wall or floor takes the middle of the picture, seen from (" << eye.x << ", "
-                          << eye.y << ", " << eye.z << "), for more than " << LONGEST_MOMENT << " s";
+                          << ") a wall or floor takes the middle of the picture, seen from (" << eye.x << ", " << eye.y
+                          << ", " << eye.z << "), for more than " << LONGEST_MOMENT << " s";
             walled_since = 1e30; // one report a stretch
         }
     });

@@ -1,5 +1,7 @@
 #include "column_names.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -12,8 +14,7 @@ std::vector<std::string> characters(const std::string& text)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const size_t length = utf8_glyph_length(text, i);
         out.push_back(text.substr(i, length));
         i += length;
     }

@@ -8,8 +8,8 @@
 #include "demo_channel.h"
 #include "document.h"
 #include "edit_history.h"
-#include "recovery.h"
 #include "input_events.h"
+#include "recovery.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,7 +42,7 @@ public:
     struct ShownColumn {
         size_t column = 0; // the track's column; a group's first track's
         std::string group; // empty for a track
-        size_t tracks = 1;  // a group's tracks
+        size_t tracks = 1; // a group's tracks
     };
     // One entry of the key table: the presses, their names, what they do (a
     // line for the help screen and a fuller one for the author's reference),

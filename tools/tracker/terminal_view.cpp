@@ -5,6 +5,7 @@
 #include "curve.h"
 #include "demo_content.h"
 #include "music_levels.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +34,7 @@ std::string fit(const std::string& text, int width)
     std::string out;
     int cells = 0;
     for (size_t i = 0; i < text.size() && cells < width;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const size_t length = utf8_glyph_length(text, i);
         out.append(text, i, length);
         i += length;
         ++cells;
@@ -118,8 +118,8 @@ void TerminalView::draw(const Editor& editor, uint16_t port)
         draw_help();
     }
     put(terminal_.lines() - 2, 0, fit(editor.status(port), terminal_.columns()), {TextStyle::REVERSE});
-    static const char* const PROMPTS[] = {"value: ", "bias: ", "scale: ", "go to (row, bar:beat or 32s): ",
-                                          "find track: "};
+    static const char* const PROMPTS[] = {
+        "value: ", "bias: ", "scale: ", "go to (row, bar:beat or 32s): ", "find track: "};
     const auto prompt = editor.prompt();
     const std::string bottom = prompt ? PROMPTS[static_cast<int>(*prompt)] + editor.typing() : editor.message();
     put(terminal_.lines() - 1, 0, fit(bottom, terminal_.columns() - 1));
@@ -207,7 +207,8 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
     }
     if (!groups_shown.empty()) {
         for (const Column& column : document.columns()) {
-            if (const auto found = groups_shown.find(Editor::group_of(column.track->name)); found != groups_shown.end()) {
+            if (const auto found = groups_shown.find(Editor::group_of(column.track->name));
+                found != groups_shown.end()) {
                 members[found->second].push_back(column.track);
             }
         }

@@ -4,6 +4,7 @@
 #include <winsock2.h>
 
 #include "console_input.h"
+#include "utf8.h"
 #include "windows_clipboard.h"
 
 #include <algorithm>
@@ -57,21 +58,18 @@ WORD attributes_of(TextStyle style)
 // took; a glyph outside the basic plane, or a broken one, is U+FFFD.
 wchar_t next_glyph(const std::string& text, size_t at, size_t* length)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(i < text.size() ? text[i] : 0); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        *length = 1;
+    *length = utf8_glyph_length(text, at);
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (*length == 1 && lead < 0x80) {
         return lead;
     }
-    if (lead >= 0xC0 && lead < 0xE0) {
-        *length = 2;
-        return static_cast<wchar_t>(((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F));
+    if (*length == 2 && lead >= 0xC0 && lead < 0xE0) {
+        return static_cast<wchar_t>(((lead & 0x1F) << 6) | (byte(1) & 0x3F));
     }
-    if (lead >= 0xE0 && lead < 0xF0) {
-        *length = 3;
-        return static_cast<wchar_t>(((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F));
+    if (*length == 3 && lead >= 0xE0 && lead < 0xF0) {
+        return static_cast<wchar_t>(((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
     }
-    *length = lead >= 0xF0 ? 4 : 1;
     return 0xFFFD;
 }
 

@@ -184,7 +184,8 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
     // The fronts and backs, a face a rectangle.
     const unsigned flat = style.faces & (shapes::FACE_NEG_Y | shapes::FACE_POS_Y);
     for (const PixelRect& r : rectangles(grid)) {
-        text.append(shapes::box({x_at(r.x0), front, z_at(r.y1)}, {x_at(r.x1), back, z_at(r.y0)}, style.top_color, flat));
+        text.append(
+            shapes::box({x_at(r.x0), front, z_at(r.y1)}, {x_at(r.x1), back, z_at(r.y0)}, style.top_color, flat));
     }
     // The sides, one face along each straight run of the text's outline: the
     // blocks' sides where they meet inside a letter are not there to see.

@@ -83,7 +83,7 @@ std::vector<bool> marks(const Mesh& mesh, float uv_slack)
         std::array<glm::dvec4, 9> right{};
         const auto values = [&](std::uint32_t w) {
             const MeshVertex& x = mesh.vertices[w];
-            return std::array<float, 9>{x.color.r, x.color.g, x.color.b, x.color.a, x.uv.x,
+            return std::array<float, 9>{x.color.r, x.color.g,  x.color.b,  x.color.a, x.uv.x,
                                         x.uv.y,    x.normal.x, x.normal.y, x.normal.z};
         };
         for (const std::uint32_t w : ring) {
@@ -150,8 +150,7 @@ void drop_unseen(Mesh& mesh)
                     }
                     const float u = (static_cast<float>(i) + turn / 3.0f) / SPLITS;
                     const float v = (static_cast<float>(j) + (turn > 1.5f ? 2.0f : 1.0f) / 3.0f) / SPLITS;
-                    const glm::vec3 point =
-                        triangle.a + u * (triangle.b - triangle.a) + v * (triangle.c - triangle.a);
+                    const glm::vec3 point = triangle.a + u * (triangle.b - triangle.a) + v * (triangle.c - triangle.a);
                     if (seen_from(point, normal) || seen_from(point, -normal)) {
                         seen = true;
                         break;
