@@ -1,5 +1,7 @@
 #include "console_input.h"
 
+#include "typed_keys.h"
+
 namespace {
 
 std::optional<KeyPress> key_of(const KEY_EVENT_RECORD& key)
@@ -40,20 +42,15 @@ std::optional<KeyPress> key_of(const KEY_EVENT_RECORD& key)
     // Ctrl with a letter types its control character in the classic console
     // and Windows Terminal alike; the letter's key says it where one does not.
     const bool control = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-    const wchar_t ch = key.uChar.UnicodeChar;
-    if (ch == 3 || (control && key.wVirtualKeyCode == 'C')) {
+    switch (control ? key.wVirtualKeyCode : 0) {
+    case 'C':
         return KeyPress{KeyPress::CtrlC};
-    }
-    if (ch == 18 || (control && key.wVirtualKeyCode == 'R')) {
+    case 'R':
         return KeyPress{KeyPress::CtrlR};
-    }
-    if (ch == 19 || (control && key.wVirtualKeyCode == 'S')) {
+    case 'S':
         return KeyPress{KeyPress::CtrlS};
     }
-    if (ch >= 32 && ch < 127) {
-        return KeyPress{KeyPress::Char, static_cast<char>(ch)};
-    }
-    return std::nullopt;
+    return typed_key(key.uChar.UnicodeChar);
 }
 
 // Ctrl-V, by its character or, where the console left that out, its key.

@@ -2,6 +2,7 @@
 
 #include "base64.h"
 #include "paste_reader.h"
+#include "typed_keys.h"
 
 #include <ncursesw/curses.h>
 
@@ -59,26 +60,7 @@ std::optional<KeyPress> key_of(int kind, wint_t key)
         }
         return std::nullopt;
     }
-    switch (key) {
-    case '\n':
-    case '\r':
-        return KeyPress{KeyPress::Enter};
-    case 27:
-        return KeyPress{KeyPress::Escape};
-    case 127:
-    case 8:
-        return KeyPress{KeyPress::Backspace};
-    case 3:
-        return KeyPress{KeyPress::CtrlC};
-    case 18:
-        return KeyPress{KeyPress::CtrlR};
-    case 19:
-        return KeyPress{KeyPress::CtrlS};
-    }
-    if (key >= 32 && key < 127) {
-        return KeyPress{KeyPress::Char, static_cast<char>(key)};
-    }
-    return std::nullopt;
+    return typed_key(static_cast<uint32_t>(key));
 }
 
 std::optional<TerminalEvent> mouse_event()
