@@ -34,20 +34,18 @@ void TransformManager::init()
                                      "TransformManager::dirty_buffer");
     used_buffer = gfx.create_buffer(SDL_GPU_BUFFERUSAGE_COMPUTE_STORAGE_READ, POOL_SIZE * sizeof(uint32_t),
                                     "TransformManager::used_buffer");
-    update_pipeline = create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_COMP, 1, "Transform update pipeline");
-    update_used_pipeline =
-        create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_USED_COMP, 3, "Transform update-used pipeline");
+    update_pipeline = create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_COMP, 1);
+    update_used_pipeline = create_compute_pipeline(shader_programs::TRANSFORMS_UPDATE_USED_COMP, 3);
 }
 
-SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* path, Uint32 readonly_buffers,
-                                                                  const char* what)
+SDL_GPUComputePipeline* TransformManager::create_compute_pipeline(const char* path, Uint32 readonly_buffers)
 {
     ComputeBindings bindings;
     bindings.readonly_storage_buffers = readonly_buffers;
     bindings.readwrite_storage_buffers = 1;
     SDL_GPUComputePipeline* pipeline = make_compute_pipeline(gfx.device, read_file(path), bindings, path);
     if (!pipeline) {
-        throw std::runtime_error(std::string("Failed to create ") + what + ": " + SDL_GetError());
+        throw std::runtime_error(std::string("Failed to create ") + SDL_GetError());
     }
     return pipeline;
 }

@@ -43,5 +43,5 @@ public:
     std::vector<DirtyEntry> staging;
 
 private:
-    SDL_GPUComputePipeline* create_compute_pipeline(const char* path, Uint32 readonly_buffers, const char* what);
+    SDL_GPUComputePipeline* create_compute_pipeline(const char* path, Uint32 readonly_buffers);
 };

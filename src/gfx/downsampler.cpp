@@ -27,7 +27,7 @@ Downsampler::Downsampler(SDL_GPUDevice* device)
     pipeline_ = make_compute_pipeline(device, read_file(shader_programs::DOWNSAMPLE_COMP), bindings,
                                       shader_programs::DOWNSAMPLE_COMP);
     if (!pipeline_) {
-        throw std::runtime_error(std::string("Failed to create the downsample pipeline: ") + SDL_GetError());
+        throw std::runtime_error(std::string("Failed to create ") + SDL_GetError());
     }
     // The shader fetches texels by index, so the sampler's filter never applies.
     sampler_ = make_sampler(device, SDL_GPU_FILTER_NEAREST, SDL_GPU_SAMPLERMIPMAPMODE_NEAREST,

@@ -4,6 +4,8 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <string>
+
 namespace {
 
 // The bytes as SPIR-V, or false with SDL's error naming the program.
@@ -14,6 +16,18 @@ bool check_spirv(std::span<const char> code, const char* name)
         return false;
     }
     return true;
+}
+
+// What the driver made of the program, or null with SDL's error naming the
+// program before the driver's reason.
+template <typename Made>
+Made* named(Made* made, const char* name)
+{
+    if (!made) {
+        const std::string why = SDL_GetError();
+        SDL_SetError("%s: %s", name, why.c_str());
+    }
+    return made;
 }
 
 } // namespace
@@ -35,7 +49,7 @@ SDL_GPUShader* make_shader(SDL_GPUDevice* device, std::span<const char> code, SD
     info.num_storage_buffers = bindings.storage_buffers;
     info.num_uniform_buffers = bindings.uniform_buffers;
     info.props = 0;
-    return SDL_CreateGPUShader(device, &info);
+    return named(SDL_CreateGPUShader(device, &info), name);
 }
 
 SDL_GPUComputePipeline* make_compute_pipeline(SDL_GPUDevice* device, std::span<const char> code,
@@ -59,7 +73,7 @@ SDL_GPUComputePipeline* make_compute_pipeline(SDL_GPUDevice* device, std::span<c
     info.threadcount_y = bindings.threads_y;
     info.threadcount_z = 1;
     info.props = 0;
-    return SDL_CreateGPUComputePipeline(device, &info);
+    return named(SDL_CreateGPUComputePipeline(device, &info), name);
 }
 
 SDL_GPUSampler* make_sampler(SDL_GPUDevice* device, SDL_GPUFilter filter, SDL_GPUSamplerMipmapMode mipmap,

@@ -33,8 +33,8 @@ struct ComputeBindings {
     Uint32 threads_y = 1;
 };
 
-// The shader of that stage from the program's bytes ("main" its entry point);
-// name says which program, in the error.
+// The shader of that stage from the program's bytes ("main" its entry point).
+// Its error, refused here or by the driver, starts with name, the program's.
 SDL_GPUShader* make_shader(SDL_GPUDevice* device, std::span<const char> code, SDL_GPUShaderStage stage,
                            const ShaderBindings& bindings, const char* name);
 SDL_GPUComputePipeline* make_compute_pipeline(SDL_GPUDevice* device, std::span<const char> code,
