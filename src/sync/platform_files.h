@@ -6,8 +6,8 @@
 // one), which is flushed to the disk and then renamed over the file, so a
 // reader sees the old file or the new one, never a part of either, and a
 // failure at any step leaves the old file as it was. Used for track files,
-// the choreography text and generated assets. Paths are UTF-8, '/' between
-// folders. Any thread.
+// the choreography text, the editor's own files, generated assets and the
+// baked light. Paths are UTF-8, '/' between folders. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +18,10 @@ int replace_file(const char* path, const void* bytes, size_t size);
 // 0 when path is a directory, there already or made now; -1, with errno set,
 // when something else is there or it cannot be made.
 int ensure_directory(const char* path);
+// Makes every directory of the path before its last '/' (an absolute path's
+// root aside); 0, or -1 with errno set when one cannot be made or something
+// else stands in its place (platform_files.cpp, for both platforms).
+int make_parent_dirs(const char* path);
+// make_parent_dirs, then replace_file: 0, or -1 with errno saying why, any
+// old file untouched.
+int replace_file_making_folders(const char* path, const void* bytes, size_t size);

@@ -169,22 +169,6 @@ const char* track_file_name(const char* base, const char* track_name)
     return file_name_buffer;
 }
 
-int make_parent_dirs(const char* path)
-{
-    char buffer[NAME_BUFFER_SIZE];
-    append_cut(buffer, 0, path);
-    // An absolute path's leading '/' is the root, not a directory to create.
-    char* const first = buffer[0] == '/' ? buffer + 1 : buffer;
-    for (char* slash = std::strchr(first, '/'); slash; slash = std::strchr(slash + 1, '/')) {
-        *slash = '\0';
-        if (ensure_directory(buffer) != 0) {
-            return -1;
-        }
-        *slash = '/';
-    }
-    return 0;
-}
-
 int read_track_file(const TrackFileFunctions* files, const char* path, SyncTrack* track, char* reason,
                     size_t reason_size)
 {
@@ -259,14 +243,11 @@ unsigned char* track_file_bytes(const SyncTrack* track)
 
 int write_track_file(const SyncTrack* track, const char* path)
 {
-    if (make_parent_dirs(path) != 0) {
-        return -1;
-    }
     unsigned char* bytes = track_file_bytes(track);
     if (!bytes) {
         return -1;
     }
-    const int result = replace_file(path, bytes, track_file_size(track));
+    const int result = replace_file_making_folders(path, bytes, track_file_size(track));
     std::free(bytes);
     return result;
 }
@@ -284,7 +265,7 @@ void name_save_failure(const char* path, int error)
 int save_track_bytes(const char* path, const unsigned char* bytes, size_t size)
 {
     errno = 0;
-    if (make_parent_dirs(path) != 0 || replace_file(path, bytes, size) != 0) {
+    if (replace_file_making_folders(path, bytes, size) != 0) {
         name_save_failure(path, errno);
         return -1;
     }

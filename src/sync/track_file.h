@@ -29,9 +29,6 @@ extern const TrackFileFunctions stdio_track_files;
 const char* escape_name(const char* text);
 // base "_" escaped-name ".track", at most 259 characters. Valid until the next call.
 const char* track_file_name(const char* base, const char* track_name);
-// Creates every directory of the path before its last '/'; -1 when one
-// cannot be created or a component exists as something else.
-int make_parent_dirs(const char* path);
 
 // Fills the track from the file at path. -1, with the track unchanged, when
 // the file cannot be opened or is not a well-formed track file, or memory

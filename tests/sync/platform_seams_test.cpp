@@ -1,9 +1,9 @@
 // What the platform forms of the sync library must agree on, run natively and
 // (cross-compiled) under Wine: replacing a file whole or not at all, making
 // directories, and stream sockets over loopback.
+#include "support/scratch_dir.h"
 #include "sync/platform_files.h"
 #include "sync/platform_socket.h"
-#include "support/scratch_dir.h"
 #include "sync/tcp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -77,6 +78,26 @@ TEST(PlatformFiles, DirectoriesAreMadeOrFoundButNeverOverAFile)
     EXPECT_EQ(file_bytes("plain"), Bytes{1});
 }
 
+TEST(PlatformFiles, AReplaceMakesTheFoldersItNeedsButNeverOverAFile)
+{
+    ScratchDir scratch;
+    const Bytes bytes = {1, 2, 3};
+    EXPECT_EQ(replace_file_making_folders("x/y/z.track", bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(file_bytes("x/y/z.track"), bytes);
+#ifndef _WIN32
+    // A path longer than a track file's name may be, whose folders are all made (Windows keeps paths shorter).
+    const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/f";
+    EXPECT_EQ(replace_file_making_folders(deep.c_str(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(file_bytes(deep), bytes);
+#endif
+    write_file("plain", {9});
+    errno = 0;
+    EXPECT_EQ(make_parent_dirs("plain/y.track"), -1);
+    EXPECT_EQ(replace_file_making_folders("plain/y.track", bytes.data(), bytes.size()), -1);
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_EQ(file_bytes("plain"), Bytes{9});
+}
+
 #ifdef _WIN32
 // A reader holding the file (a virus scanner, a preview, the demo reading its
 // track) refuses the rename over it: a hold of a moment is waited out, one
@@ -97,8 +118,7 @@ TEST(PlatformFiles, ARenameWaitsOutAReaderThatHoldsTheFileForAMoment)
     // Let go once the writer's temporary file is there: it is renaming, or trying to.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (entries_in(".") < 2 && writer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < deadline) {
-    }
+           std::chrono::steady_clock::now() < deadline) { }
     CloseHandle(reader);
     EXPECT_EQ(writer.get(), 0);
     EXPECT_EQ(file_bytes("f"), second);

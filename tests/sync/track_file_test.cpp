@@ -164,7 +164,6 @@ TEST_F(TrackFiles, ATrackThatCannotBeSavedIsNamedAndTheOthersAreStillSaved)
     track_with("x/y", {{0, 2.0f, Hold}});
     track_with("last", {{0, 3.0f, Hold}});
     write_file("naytos_x", {1});
-    EXPECT_EQ(make_parent_dirs("naytos_x/y.track"), -1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(save_all_tracks(device), -1);
     const std::string said = testing::internal::GetCapturedStderr();

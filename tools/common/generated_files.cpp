@@ -101,10 +101,8 @@ std::vector<GeneratedFiles::Failure> GeneratedFiles::write(const std::vector<Gen
     std::vector<Failure> failures;
     for (const GeneratedFile& file : files) {
         const fs::path path = folder_ / file.name;
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
         errno = 0;
-        if (replace_file(utf8_of(path).c_str(), file.bytes.data(), file.bytes.size()) != 0) {
+        if (replace_file_making_folders(utf8_of(path).c_str(), file.bytes.data(), file.bytes.size()) != 0) {
             failures.push_back({file.name, cannot_write(path, errno)});
             continue;
         }

@@ -453,7 +453,7 @@ std::vector<std::string> Document::save_folder()
         }
         const std::string file = bookmarks_file();
         errno = 0;
-        if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
+        if (replace_file_making_folders(file.c_str(), text.data(), text.size()) != 0) {
             failures.push_back(cannot_write(file, errno));
         } else {
             bookmarks_on_disk_ = bookmarks_;
@@ -467,7 +467,7 @@ std::vector<std::string> Document::save_folder()
         }
         const std::string file = folds_file();
         errno = 0;
-        if (make_parent_dirs(file.c_str()) != 0 || replace_file(file.c_str(), text.data(), text.size()) != 0) {
+        if (replace_file_making_folders(file.c_str(), text.data(), text.size()) != 0) {
             failures.push_back(cannot_write(file, errno));
         } else {
             folds_on_disk_ = folds_;

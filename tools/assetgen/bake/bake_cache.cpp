@@ -161,11 +161,9 @@ void BakeCache::keep(const std::string& name, std::uint64_t key, const std::vect
         bytes.append(bytes_of(mesh.lamps));
     }
     const std::filesystem::path path = folder_ / (name + ".bake");
-    std::error_code made;
-    std::filesystem::create_directories(folder_, made);
     errno = 0;
-    if (made || replace_file(path.string().c_str(), bytes.data(), bytes.size()) != 0) {
-        const std::string why = made ? made.message() : std::strerror(errno);
+    if (replace_file_making_folders(path.string().c_str(), bytes.data(), bytes.size()) != 0) {
+        const std::string why = std::strerror(errno);
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "cannot keep the baked light in %s (%s); the next build bakes it again", path.string().c_str(),
                     why.c_str());
