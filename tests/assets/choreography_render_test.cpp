@@ -137,4 +137,15 @@ TEST(ChoreographyRender, AnEditChangesOnlyItsLines)
     }
 }
 
+// A bookmark or a fold written twice is the author's text: an unchanged document keeps both lines, and clearing it
+// takes both away.
+TEST(ChoreographyRender, ABookmarkOrFoldWrittenTwiceStaysAsWrittenUntilCleared)
+{
+    const std::string text = "cam.x 1:1 0\nbookmark 4:1\nfold cam\nbookmark 4:1\nfold cam\nbookmark 2:1\n";
+    const ChoreographyText read(text);
+    ASSERT_TRUE(read.errors().empty());
+    EXPECT_EQ(read.render(read.tracks(), read.bookmarks(), read.folds()), text);
+    EXPECT_EQ(read.render(read.tracks(), {8}, {}), "cam.x 1:1 0\nbookmark 2:1\n") << "2:1 kept, 4:1 and the fold cleared";
+}
+
 } // namespace

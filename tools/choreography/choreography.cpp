@@ -504,15 +504,19 @@ std::string ChoreographyText::render(const std::vector<ChoreographyTrack>& track
             out.push_back({line.text, {}, 0, 0});
             continue;
         }
+        // A fold or bookmark that stays keeps every line that sets it, one
+        // written twice too: the text is the author's.
         if (line.kind == Line::Fold) {
-            if (new_folds.erase(line.track) > 0) {
+            if (folds.contains(line.track)) {
+                new_folds.erase(line.track);
                 out.push_back({line.text, {}, 0, 0});
             }
             continue;
         }
         Pending& keys = pending[line.track];
         if (line.kind == Line::Bookmark) {
-            if (keys.take(line.key.row)) {
+            if (bookmarks.contains(line.key.row)) {
+                keys.take(line.key.row);
                 out.push_back({line.text, line.track, line.key.row, line.key.row});
             }
             continue;
