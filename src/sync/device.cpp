@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,14 +116,21 @@ SyncTrack* get_track(SyncDevice* device, const char* name)
         request_track(device, track);
     } else {
         // A missing or refused file leaves the track empty; a refused one is named.
-        take_track_file(&device->file_functions, track_file_name(device->base, track->name), track);
+        load_track_file(device, track);
     }
     return track;
 }
 
 int load_track_file(SyncDevice* device, SyncTrack* track)
 {
-    return read_track_file(&device->file_functions, track_file_name(device->base, track->name), track, nullptr, 0);
+    // In track_file_name's buffer, which nothing calls again before the name is printed.
+    const char* path = track_file_name(device->base, track->name);
+    char reason[160];
+    const int result = read_track_file(&device->file_functions, path, track, reason, sizeof reason);
+    if (result != 0 && reason[0]) {
+        std::fprintf(stderr, "%s %s: the track \"%s\" plays without the file's keys\n", path, reason, track->name);
+    }
+    return result;
 }
 
 int save_all_tracks(SyncDevice* device)

@@ -1,11 +1,13 @@
 // The sync device: the registry of every sync track by name, and the tracker
 // connection and player through which the tracker reaches them. A track is
 // filled on first use, from the tracker when connected, else from its track
-// file (track_file.h). The device owns its tracks, their keys, the tracker
-// connection and, once attached, the saver that writes its tracks off the
-// caller's thread. The connection's own operations (sending a message,
-// asking for a track, dropping it) are here; the greeting and the exchange
-// of every frame are the protocol's (protocol.h), above it. Main thread only.
+// file through load_track_file, which the live build's tracker link calls
+// too (track_file.h is the layer below). The device owns its tracks, their
+// keys, the tracker connection and, once attached, the saver that writes its
+// tracks off the caller's thread. The connection's own operations (sending
+// a message, asking for a track, dropping it) are here; the greeting and the
+// exchange of every frame are the protocol's (protocol.h), above it. Main
+// thread only.
 #pragma once
 
 #include "sync/track.h"
@@ -64,7 +66,9 @@ SyncTrack* get_track(SyncDevice* device, const char* name);
 
 // Fills the track from its file under the device's base (track_file.h's
 // read_track_file). -1, with the track unchanged, when the file cannot be
-// opened or is not a well-formed track file, or memory runs out.
+// opened or is not a well-formed track file, or memory runs out; a file that
+// is there but was not taken in is named on the standard error stream with
+// why, a missing one is silent.
 int load_track_file(SyncDevice* device, SyncTrack* track);
 // Writes every track in registry order (track_file.h's save_tracks): a track
 // that cannot be written is named and keeps its previous file, and the

@@ -204,16 +204,6 @@ int read_track_file(const TrackFileFunctions* files, const char* path, SyncTrack
     return 0;
 }
 
-int take_track_file(const TrackFileFunctions* files, const char* path, SyncTrack* track)
-{
-    char reason[160];
-    const int result = read_track_file(files, path, track, reason, sizeof reason);
-    if (result != 0 && reason[0]) {
-        std::fprintf(stderr, "%s %s: the track \"%s\" plays without the file's keys\n", path, reason, track->name);
-    }
-    return result;
-}
-
 size_t track_file_size(const SyncTrack* track)
 {
     return 4 + KEY_BYTES * static_cast<size_t>(track->key_count);

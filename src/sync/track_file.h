@@ -4,9 +4,11 @@
 // Reading one into a track (checked: a file cut short, or with bytes after
 // its keys or rows out of order, is refused with why), writing one whole or
 // not at all (platform_files.h), and saving a set of tracks. Below the sync
-// device, which reads a track's file on first use; the saver, the editor and
-// the generators use it without one. Main thread only, but for
-// save_track_bytes, which the saver's thread calls.
+// device, whose load_track_file reads a track's file by the track's name and
+// names a refusal; the saver, the editor, the generators, the live build's
+// file watch and the fuzz target use this layer directly and report refusals
+// their own way. Main thread only, but for save_track_bytes, which the
+// saver's thread calls.
 #pragma once
 
 #include "sync/track.h"
@@ -38,9 +40,6 @@ const char* track_file_name(const char* base, const char* track_name);
 // announces"), which is left empty when there is no file. reason may be null.
 int read_track_file(const TrackFileFunctions* files, const char* path, SyncTrack* track, char* reason,
                     size_t reason_size);
-// The same, naming on the standard error stream a file that is there but was
-// not taken in, with why; a missing file is silent (the track keeps its keys).
-int take_track_file(const TrackFileFunctions* files, const char* path, SyncTrack* track);
 
 // The size of the track's file, and its bytes (track_file_size of them).
 size_t track_file_size(const SyncTrack* track);

@@ -1,5 +1,5 @@
-#include "sync/device.h"
 #include "support/scratch_dir.h"
+#include "sync/device.h"
 
 #include <gtest/gtest.h>
 
@@ -250,14 +250,17 @@ TEST_F(TrackFiles, CorruptFilesAreRefusedWholeAndNamedWithWhy)
         {"short count", {2, 0}, "shorter than its 4-byte key count"},
         {"fewer keys than announced", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1}, "ends after 1 of the 2 keys"},
         {"key cut short", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}, "ends after 0 of the 1 keys"},
-        {"count beyond any file", {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1},
+        {"count beyond any file",
+         {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1},
          "ends after 1 of the 2147483647 keys"},
         {"count beyond the key range", {0x00, 0x00, 0x00, 0x80}, "announces 2147483648 keys"},
         {"count of all ones", {0xFF, 0xFF, 0xFF, 0xFF}, "announces 4294967295 keys"},
         {"bytes after the last key", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 0}, "bytes follow its 1 keys"},
-        {"rows repeat", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"rows repeat",
+         {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0},
          "key 2, at row 5, does not come after row 5"},
-        {"rows decrease", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"rows decrease",
+         {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
          "key 2, at row 4, does not come after row 5"},
     };
     for (const auto& c : cases) {
@@ -292,9 +295,9 @@ TEST_F(TrackFiles, AFileThatCannotBeOpenedIsNamedAndAMissingOneIsNot)
     EXPECT_EQ(get_track(device, "absent")->key_count, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     char reason[160];
-    EXPECT_EQ(read_track_file(&stdio_track_files, "naytos_absent.track", get_track(device, "absent"), reason,
-                              sizeof reason),
-              -1);
+    EXPECT_EQ(
+        read_track_file(&stdio_track_files, "naytos_absent.track", get_track(device, "absent"), reason, sizeof reason),
+        -1);
     EXPECT_STREQ(reason, "");
 
     device->file_functions.open = refusing_open;
@@ -305,11 +308,21 @@ TEST_F(TrackFiles, AFileThatCannotBeOpenedIsNamedAndAMissingOneIsNot)
                   ": the track \"locked\" plays without the file's keys\n");
 }
 
-TEST_F(TrackFiles, RefusedFileLeavesExistingKeysAlone)
+TEST_F(TrackFiles, RefusedOrMissingFileLeavesExistingKeysAlone)
 {
     SyncTrack* track = track_with("kept", {{0, 1.0f, Linear}, {16, -2.5f, Hold}});
-    write_file("naytos_kept.track", {3, 0, 0, 0});
+    write_file("naytos_kept.track", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_track_file(device, track), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "naytos_kept.track is not a track file: it ends after 0 of the 3 keys it announces: the track \"kept\" "
+              "plays without the file's keys\n");
+    expect_example_keys(track);
+
+    fs::remove("naytos_kept.track");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_track_file(device, track), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is no mistake";
     expect_example_keys(track);
 }
 

@@ -53,8 +53,7 @@ TrackerLink::Change TrackerLink::update(SyncDevice& device, Clock::time_point no
         connected_ = false;
         SDL_Log("The editor went away; playing from the track files");
         for (size_t i = 0; i < device.track_count; ++i) {
-            SyncTrack* track = device.tracks[i];
-            take_track_file(&device.file_functions, track_file_name(device.base, track->name), track);
+            load_track_file(&device, device.tracks[i]);
         }
         return Change::EditorLeft;
     }

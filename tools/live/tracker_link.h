@@ -4,7 +4,8 @@
 // frame. On a connection that comes up it sends the greeting and waits, frame
 // by frame, for the editor's reply (a second at most); then the device takes
 // the connection and requests every track in order; when the editor goes away the
-// tracks are read from their files again, and the caller is told so that a
+// tracks are read from their files again (the device's load_track_file, which
+// names a refused file), and the caller is told so that a
 // pause the editor left behind ends with it. Owns the sockets of the attempt
 // under way; the device owns the connection once attached. Main thread.
 #pragma once
