@@ -1,13 +1,15 @@
 // The live build's link to the editor, on the frames' own clock: no editor
 // costs nothing, an editor that appears late is found within the retry
 // interval and asked for every track in order, one that leaves is reported
-// once and is found again when it comes back, and one slow to answer the greeting is waited for frame by
+// once, has the tracks read from their files again and is found again when
+// it comes back, and one slow to answer the greeting is waited for frame by
 // frame, not inside a frame.
 #include "tracker_link.h"
 
 #include "demo_content.h"
 #include "demo_tracks.h"
 #include "live/program_helpers.h"
+#include "support/scratch_dir.h"
 #include "support/tracker_peer.h"
 #include "support/wire_peer.h"
 #include "sync/protocol.h"
@@ -30,7 +32,7 @@ class TrackerLinkTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        device = create_sync_device("no-such-folder-for-link-test/naytos");
+        device = create_sync_device("naytos");
         ASSERT_TRUE(device);
         for (const char* name : demo_content::TRACK_NAMES) {
             ASSERT_TRUE(get_track(device, name));
@@ -70,6 +72,7 @@ protected:
     }
 
     static constexpr std::chrono::milliseconds FRAME{10};
+    ScratchDir scratch; // the device's track files
     uint16_t port = free_port();
     SyncDevice* device = nullptr;
     TrackerLink link{"127.0.0.1", port};
@@ -90,13 +93,34 @@ TEST_F(TrackerLinkTest, FindsALateEditorAndFindsItAgainAfterItLeft)
     EXPECT_LE(now - appeared, TrackerLink::RETRY_INTERVAL + 20 * FRAME);
     EXPECT_EQ(requests.get(), order);
 
+    // While the editor holds the tracks, the first gets a file and the
+    // second a key from the editor and a file cut short; the third has none.
+    const char* from_file = demo_content::TRACK_NAMES[0];
+    const char* refused = demo_content::TRACK_NAMES[1];
+    const char* missing = demo_content::TRACK_NAMES[2];
+    write_file(track_file_name("naytos", from_file), {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1});
+    write_file(track_file_name("naytos", refused), {1, 0, 0, 0, 0});
+    peer->put_key(static_cast<uint32_t>(peer->index_of(refused)), 4, 2.0f);
+    ASSERT_GT(socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, 10000), 0);
+    update_device(device, 0, nullptr, nullptr);
+    ASSERT_EQ(get_track(device, refused)->key_count, 1);
+
     // The editor leaves: once its end reaches the demo, the next exchange
     // drops the connection, and the link tries again.
     peer.reset();
     ASSERT_GT(socket_wait(tcp_socket(device->ctxt), SOCKET_READABLE, 10000), 0);
     update_device(device, 0, nullptr, nullptr);
     ASSERT_EQ(device->ctxt, nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(link.update(*device, now), TrackerLink::Change::EditorLeft) << "so the build can end the editor's pause";
+    const std::string said = testing::internal::GetCapturedStderr();
+    const SyncTrack* read = get_track(device, from_file);
+    ASSERT_EQ(read->key_count, 1) << "the tracks are read from their files again";
+    EXPECT_EQ(read->keys[0].value, 1.0f);
+    EXPECT_EQ(get_track(device, refused)->key_count, 1) << "a refused file leaves the track as it was";
+    const std::string named = std::string(track_file_name("naytos", refused)) + " is not a track file";
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+    EXPECT_EQ(said.find(track_file_name("naytos", missing)), std::string::npos) << "a missing file is silent\n" << said;
     EXPECT_FALSE(frames_until_connected(200ms));
 
     auto again = editor(peer);
