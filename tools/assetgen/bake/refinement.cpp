@@ -88,7 +88,7 @@ public:
         most_triangles_ = triangles + limits_.new_triangles;
 
         for (int pass = 0; pass < limits_.passes; ++pass) {
-            if (!refine_once()) {
+            if (!split_worst(gather_candidates())) {
                 break;
             }
         }
@@ -209,10 +209,11 @@ private:
         return glm::distance(mesh_.vertices[a].position, mesh_.vertices[b].position);
     }
 
-    // One pass: finds the edges worth splitting and splits as many of them,
-    // worst first, as the budget of faces allows. False when it splits none
-    // or the budget is spent.
-    bool refine_once()
+    // The edges worth splitting on the faces not yet settled: those whose
+    // middle's light differs from their ends' blend, and the longest edge of
+    // a face whose direct light differs across it. A face with neither, or
+    // with no edge long enough to split, is settled.
+    std::vector<Candidate> gather_candidates()
     {
         const size_t triangles = mesh_.indices.size() / 3;
         std::vector<size_t> active;
@@ -268,10 +269,13 @@ private:
             candidates.push_back(
                 {worth(across[i], a, b), edge_key(mesh_.vertices[a].position, mesh_.vertices[b].position)});
         }
-        if (candidates.empty()) {
-            return false;
-        }
+        return candidates;
+    }
 
+    // Splits the worst of the candidates, as many as this pass's share of the
+    // budget of faces allows. False when it splits none or the budget is spent.
+    bool split_worst(std::vector<Candidate> candidates)
+    {
         // Worst first; ties in the edge's own order, so every run splits the same ones.
         std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
             if (x.worth != y.worth) {
