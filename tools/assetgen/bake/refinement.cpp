@@ -159,43 +159,69 @@ private:
         return error * seen * seen;
     }
 
+    // A point of the grid a face is sampled over: its barycentric weights,
+    // where it is and which way it faces.
+    struct FacePoint {
+        std::array<float, 3> weight;
+        int corner; // the corner the point is, or -1
+        glm::vec3 position;
+        glm::vec3 normal;
+    };
+
+    // Visits a grid of points across face t, at most the sample spacing apart
+    // and at least `fewest_steps` along each edge, corners included, until
+    // `visit` returns false.
+    template <typename Visit>
+    void sample_face(size_t t, int fewest_steps, Visit&& visit) const
+    {
+        const std::array<std::uint32_t, 3> v = corners_of(t);
+        const MeshVertex* corner[3] = {&mesh_.vertices[v[0]], &mesh_.vertices[v[1]], &mesh_.vertices[v[2]]};
+        const float longest = std::max({length_of(v[0], v[1]), length_of(v[1], v[2]), length_of(v[2], v[0])});
+        const int steps = std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), fewest_steps,
+                                     limits_.most_samples);
+        for (int i = 0; i <= steps; ++i) {
+            for (int j = 0; i + j <= steps; ++j) {
+                FacePoint point;
+                point.weight = {1.0f - static_cast<float>(i + j) / static_cast<float>(steps),
+                                static_cast<float>(i) / static_cast<float>(steps),
+                                static_cast<float>(j) / static_cast<float>(steps)};
+                point.corner = i + j == 0 ? 0 : (i == steps ? 1 : (j == steps ? 2 : -1));
+                const std::array<float, 3>& b = point.weight;
+                point.position = b[0] * corner[0]->position + b[1] * corner[1]->position + b[2] * corner[2]->position;
+                point.normal =
+                    glm::normalize(b[0] * corner[0]->normal + b[1] * corner[1]->normal + b[2] * corner[2]->normal);
+                if (!visit(point)) {
+                    return;
+                }
+            }
+        }
+    }
+
     // How far the direct light at points across the face differs from its
     // corners' blend, at the first point that differs by more than the
     // tolerance; 0 when none does.
     float difference_across(size_t t) const
     {
         const std::array<std::uint32_t, 3> v = corners_of(t);
-        const MeshVertex* corner[3] = {&mesh_.vertices[v[0]], &mesh_.vertices[v[1]], &mesh_.vertices[v[2]]};
-        const float longest = std::max({glm::distance(corner[0]->position, corner[1]->position),
-                                        glm::distance(corner[1]->position, corner[2]->position),
-                                        glm::distance(corner[2]->position, corner[0]->position)});
-        const int steps =
-            std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 2, limits_.most_samples);
         const glm::vec3 seen[3] = {shown(v[0]), shown(v[1]), shown(v[2])};
-        for (int i = 0; i <= steps; ++i) {
-            for (int j = 0; i + j <= steps; ++j) {
-                if (i == steps || j == steps || i + j == 0) {
-                    continue; // a corner
-                }
-                const float b1 = static_cast<float>(i) / static_cast<float>(steps);
-                const float b2 = static_cast<float>(j) / static_cast<float>(steps);
-                const float b0 = 1.0f - b1 - b2;
-                const glm::vec3 position =
-                    b0 * corner[0]->position + b1 * corner[1]->position + b2 * corner[2]->position;
-                const glm::vec3 normal =
-                    glm::normalize(b0 * corner[0]->normal + b1 * corner[1]->normal + b2 * corner[2]->normal);
-                const glm::vec3 color = b0 * glm::vec3(corner[0]->color) + b1 * glm::vec3(corner[1]->color) +
-                    b2 * glm::vec3(corner[2]->color);
-                const glm::vec3 ambient =
-                    b0 * light_[v[0]].ambient + b1 * light_[v[1]].ambient + b2 * light_[v[2]].ambient;
-                const glm::vec3 actual = shading::shown(color, ambient + field_.direct(position, normal));
-                const glm::vec3 blended = b0 * seen[0] + b1 * seen[1] + b2 * seen[2];
-                if (const float d = difference(actual, blended); d > limits_.tolerance) {
-                    return d;
-                }
+        float found = 0.0f;
+        sample_face(t, 2, [&](const FacePoint& point) {
+            if (point.corner >= 0) {
+                return true;
             }
-        }
-        return 0.0f;
+            const std::array<float, 3>& b = point.weight;
+            const glm::vec3 color = b[0] * albedo(v[0]) + b[1] * albedo(v[1]) + b[2] * albedo(v[2]);
+            const glm::vec3 ambient =
+                b[0] * light_[v[0]].ambient + b[1] * light_[v[1]].ambient + b[2] * light_[v[2]].ambient;
+            const glm::vec3 actual = shading::shown(color, ambient + field_.direct(point.position, point.normal));
+            const glm::vec3 blended = b[0] * seen[0] + b[1] * seen[1] + b[2] * seen[2];
+            if (const float d = difference(actual, blended); d > limits_.tolerance) {
+                found = d;
+                return false;
+            }
+            return true;
+        });
+        return found;
     }
 
     // An edge worth splitting, and how much.
@@ -443,35 +469,19 @@ private:
         std::vector<Share> shares(faces.size());
         parallel_for(faces.size(), [&](size_t f) {
             const std::array<std::uint32_t, 3> v = corners_of(faces[f]);
-            const MeshVertex* corner[3] = {&mesh_.vertices[v[0]], &mesh_.vertices[v[1]], &mesh_.vertices[v[2]]};
-            const float longest = std::max({length_of(v[0], v[1]), length_of(v[1], v[2]), length_of(v[2], v[0])});
-            const int steps =
-                std::clamp(static_cast<int>(std::ceil(longest / limits_.sample_spacing)), 1, limits_.most_samples);
-            const float area = 0.5f *
-                glm::length(glm::cross(corner[1]->position - corner[0]->position,
-                                       corner[2]->position - corner[0]->position));
+            const glm::vec3& p0 = mesh_.vertices[v[0]].position;
+            const float area =
+                0.5f * glm::length(glm::cross(mesh_.vertices[v[1]].position - p0, mesh_.vertices[v[2]].position - p0));
             Share& share = shares[f];
-            for (int i = 0; i <= steps; ++i) {
-                for (int j = 0; i + j <= steps; ++j) {
-                    const float b[3] = {1.0f - static_cast<float>(i + j) / static_cast<float>(steps),
-                                        static_cast<float>(i) / static_cast<float>(steps),
-                                        static_cast<float>(j) / static_cast<float>(steps)};
-                    glm::vec3 direct;
-                    if (i + j == 0 || i == steps || j == steps) {
-                        direct = light_[v[i == steps ? 1 : (j == steps ? 2 : 0)]].direct; // a corner
-                    } else {
-                        const glm::vec3 position =
-                            b[0] * corner[0]->position + b[1] * corner[1]->position + b[2] * corner[2]->position;
-                        direct = field_.direct(position,
-                                               glm::normalize(b[0] * corner[0]->normal + b[1] * corner[1]->normal +
-                                                              b[2] * corner[2]->normal));
-                    }
-                    for (int c = 0; c < 3; ++c) {
-                        share.light[static_cast<size_t>(c)] += b[c] * area * direct;
-                        share.weight[static_cast<size_t>(c)] += b[c] * area;
-                    }
+            sample_face(faces[f], 1, [&](const FacePoint& point) {
+                const glm::vec3 direct = point.corner >= 0 ? light_[v[static_cast<size_t>(point.corner)]].direct
+                                                           : field_.direct(point.position, point.normal);
+                for (size_t c = 0; c < 3; ++c) {
+                    share.light[c] += point.weight[c] * area * direct;
+                    share.weight[c] += point.weight[c] * area;
                 }
-            }
+                return true;
+            });
         });
         std::vector<glm::vec3> light(mesh_.vertices.size(), glm::vec3(0.0f));
         std::vector<float> weight(mesh_.vertices.size(), 0.0f);
