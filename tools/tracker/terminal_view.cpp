@@ -10,20 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <numeric>
 #include <string>
 #include <utility>
 
 namespace {
 
-// ">12345◆ ": the demo's row, the number, a bookmark.
-constexpr int ROW_NUMBER_WIDTH = 8;
-// A column's cells: one space, its text, one space.
-constexpr int COLUMN_WIDTH = 12;
-// A column as wide as its name, up to this, when every column fits so.
-constexpr int WIDEST_NAME = 24;
-// The music's bar and a space.
-constexpr int MUSIC_WIDTH = 2;
 constexpr int CURVE_WIDTH = 24;
 // Lines below the grid: status and message.
 constexpr int FOOTER_LINES = 2;
@@ -47,21 +38,15 @@ std::string fit(const std::string& text, int width)
 
 std::optional<MouseAction> TerminalView::mouse_at(int y, int x, MouseAction::Kind kind) const
 {
-    if (spans_.empty() || y < 0 || y > grid_rows_) {
+    if (grid_.columns.empty() || y < 0 || y > grid_.rows) {
         return std::nullopt;
     }
-    // Left of the columns is the first shown column; right of them the last.
-    size_t column = span_columns_.front();
-    for (size_t i = 0; i < spans_.size(); ++i) {
-        if (x >= spans_[i].first) {
-            column = span_columns_[i];
-        }
-    }
+    const size_t column = grid_.column_at(x);
     if (y == 0) {
         return kind == MouseAction::Press ? std::optional<MouseAction>(MouseAction{MouseAction::Header, column, 0})
                                           : std::nullopt;
     }
-    return MouseAction{kind, column, top_row_ + y - 1};
+    return MouseAction{kind, column, grid_.top_row + y - 1};
 }
 
 std::optional<TerminalView::Input> TerminalView::read_input(std::span<const SocketInterest> sockets,
@@ -128,81 +113,36 @@ void TerminalView::draw(const Editor& editor, uint16_t port)
 
 void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width)
 {
-    const Document& document = editor.document();
-    const int32_t cursor = editor.cursor_row();
-    // Scrolls only as far as needed to keep the cursor in view.
-    top_row_ = std::clamp(top_row_, std::max(0, cursor - grid_rows + 1), cursor);
-    const int left = (music_.empty() ? 0 : MUSIC_WIDTH) + ROW_NUMBER_WIDTH;
     // What is shown: each track, or for a folded group one column for all its tracks.
     const std::vector<Editor::ShownColumn> shown = editor.shown_columns();
-    const size_t columns = shown.size();
-
-    // Every column as wide as its name when all fit so; else the standard
-    // width, each name giving way in its middle.
-    std::vector<std::string> names;
-    names.reserve(columns);
-    for (const Editor::ShownColumn& s : shown) {
-        const Column& column = document.columns()[s.column];
-        names.push_back(!s.group.empty()
-                            ? "▸" + s.group + " (" + std::to_string(s.tracks) + ")"
-                            : std::string(column.refused ? "!" : "") + column.track->name + (column.dirty ? "*" : ""));
-    }
-    // The headers take a sort of every name: made again only when a name changed.
-    // The headers before the last change are kept too, so unfolding what was
-    // just folded (or the other way) costs no sort.
-    if (names != headers_.names && names == earlier_headers_.names) {
-        std::swap(headers_, earlier_headers_);
-    } else if (names != headers_.names) {
-        earlier_headers_ = std::move(headers_);
-        headers_ = Headers{std::move(names), {}, {}, {}};
-        headers_.wide = column_headers(headers_.names, WIDEST_NAME);
-        for (const std::string& header : headers_.wide) {
-            headers_.wide_widths.push_back(std::max(COLUMN_WIDTH, static_cast<int>(cell_count(header)) + 1));
-        }
-    }
-    const bool wide = left + std::accumulate(headers_.wide_widths.begin(), headers_.wide_widths.end(), 0) <= grid_width;
-    if (!wide && headers_.narrow.empty()) {
-        headers_.narrow = column_headers(headers_.names, COLUMN_WIDTH - 1);
-    }
-    const std::vector<std::string>& headers = wide ? headers_.wide : headers_.narrow;
-    std::vector<int> widths = headers_.wide_widths;
-    if (!wide) {
-        widths.assign(columns, COLUMN_WIDTH);
-    }
-    const size_t visible = wide ? columns : static_cast<size_t>(std::max(1, (grid_width - left) / COLUMN_WIDTH));
-    // Scrolls sideways only as far as the cursor needs, and back once everything fits.
     const size_t cursor_column = editor.shown_at_cursor(shown);
-    first_column_ = std::min(first_column_, columns > visible ? columns - visible : 0);
-    first_column_ =
-        std::clamp(first_column_, cursor_column >= visible ? cursor_column - visible + 1 : 0, cursor_column);
-    const size_t last_column = std::min(columns, first_column_ + visible);
-    std::vector<int> x_of(columns, 0);
-    spans_.clear();
-    span_columns_.clear();
-    for (size_t c = first_column_, x = static_cast<size_t>(left); c < last_column; ++c) {
-        x_of[c] = static_cast<int>(x);
-        spans_.emplace_back(x_of[c], widths[c]);
-        span_columns_.push_back(shown[c].column);
-        x += static_cast<size_t>(widths[c]);
-    }
-    grid_rows_ = grid_rows;
+    grid_ = layouter_.lay_out(shown, GridLayouter::header_names(editor.document(), shown), cursor_column,
+                              editor.cursor_row(), {grid_rows, grid_width, !music_.empty()});
+    paint_grid(editor, shown, cursor_column);
+}
 
+void TerminalView::paint_grid(const Editor& editor, const std::vector<Editor::ShownColumn>& shown, size_t cursor_column)
+{
+    const Document& document = editor.document();
+    const int32_t cursor = editor.cursor_row();
+    const int left = grid_.left;
+    const std::vector<GridLayout::Column>& on_screen = grid_.columns;
     const auto block = editor.marked();
     if (!music_.empty()) {
-        put(0, 0, fit("♪", MUSIC_WIDTH), {TextStyle::BOLD});
+        put(0, 0, fit("♪", GridLayout::MUSIC_WIDTH), {TextStyle::BOLD});
     }
-    put(0, left - ROW_NUMBER_WIDTH, fit("row", ROW_NUMBER_WIDTH), {TextStyle::BOLD});
-    for (size_t c = first_column_; c < last_column; ++c) {
+    put(0, left - GridLayout::ROW_NUMBER_WIDTH, fit("row", GridLayout::ROW_NUMBER_WIDTH), {TextStyle::BOLD});
+    for (const GridLayout::Column& c : on_screen) {
         const TextStyle style{TextStyle::BOLD,
-                              document.columns()[shown[c].column].refused ? TextStyle::Refused : TextStyle::Plain};
-        put(0, x_of[c], fit(headers[c], widths[c] - 1), style);
+                              document.columns()[c.column].refused ? TextStyle::Refused : TextStyle::Plain};
+        put(0, c.x, fit(c.header, c.width - 1), style);
     }
     // The folded groups' tracks, for the rows where any of them has a key.
-    std::vector<std::vector<const SyncTrack*>> members(last_column - first_column_);
+    std::vector<std::vector<const SyncTrack*>> members(on_screen.size());
     std::map<std::string, size_t> groups_shown;
-    for (size_t c = first_column_; c < last_column; ++c) {
-        if (!shown[c].group.empty()) {
-            groups_shown[shown[c].group] = c - first_column_;
+    for (size_t i = 0; i < on_screen.size(); ++i) {
+        if (const std::string& group = shown[on_screen[i].shown].group; !group.empty()) {
+            groups_shown[group] = i;
         }
     }
     if (!groups_shown.empty()) {
@@ -213,8 +153,8 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             }
         }
     }
-    for (int line = 0; line < grid_rows; ++line) {
-        const int32_t row = top_row_ + line;
+    for (int line = 0; line < grid_.rows; ++line) {
+        const int32_t row = grid_.top_row + line;
         const int y = line + 1;
         if (!music_.empty() && static_cast<size_t>(row) < music_.size()) {
             put(y, 0, level_glyph(music_[static_cast<size_t>(row)]));
@@ -231,17 +171,18 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
         if (demo_here) {
             number_style = {static_cast<uint8_t>(number_style.attributes | TextStyle::BOLD), TextStyle::DemoRow};
         }
-        put(y, left - ROW_NUMBER_WIDTH, number, number_style);
+        put(y, left - GridLayout::ROW_NUMBER_WIDTH, number, number_style);
         if (bookmark) {
             put(y, left - 2, "◆", {TextStyle::BOLD});
         }
-        for (size_t c = first_column_; c < last_column; ++c) {
-            const bool at_cursor = c == cursor_column && row == cursor;
+        for (size_t i = 0; i < on_screen.size(); ++i) {
+            const GridLayout::Column& c = on_screen[i];
+            const bool at_cursor = c.shown == cursor_column && row == cursor;
             std::string text;
-            if (shown[c].group.empty()) {
-                text = cell_text(document.track(shown[c].column), row);
+            if (shown[c.shown].group.empty()) {
+                text = cell_text(document.track(c.column), row);
             } else {
-                const auto& tracks = members[c - first_column_];
+                const auto& tracks = members[i];
                 const auto keyed = std::count_if(tracks.begin(), tracks.end(),
                                                  [&](const SyncTrack* t) { return search_key(t, row) >= 0; });
                 text = keyed > 0 ? "● " + std::to_string(keyed) : "";
@@ -254,12 +195,12 @@ void TerminalView::draw_grid(const Editor& editor, int grid_rows, int grid_width
             TextStyle style;
             if (at_cursor) {
                 style.attributes = TextStyle::REVERSE | TextStyle::BOLD;
-            } else if (block && block->contains(shown[c].column, row)) {
+            } else if (block && block->contains(c.column, row)) {
                 style.colour = TextStyle::Marked;
             } else if (row == cursor) {
                 style.colour = TextStyle::CursorRow;
             }
-            put(y, x_of[c], " " + fit(text, widths[c] - 2) + " ", style);
+            put(y, c.x, " " + fit(text, c.width - 2) + " ", style);
         }
     }
 }
@@ -290,7 +231,7 @@ void TerminalView::draw_curve(const Editor& editor, int left, int grid_rows, int
 {
     const SyncTrack* track = editor.document().track(editor.cursor_column());
     put(0, left, fit(std::string("curve ") + track->name, width), {TextStyle::BOLD});
-    const std::vector<std::string> lines = curve_lines(track, top_row_, grid_rows, width - 1);
+    const std::vector<std::string> lines = curve_lines(track, grid_.top_row, grid_rows, width - 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         put(static_cast<int>(i) + 1, left, "\u2502" + lines[i]);
     }

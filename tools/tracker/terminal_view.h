@@ -3,11 +3,13 @@
 // status and message lines from the editor model, and turns the terminal's
 // mouse, where it reports one (xterm and its kin, tmux with mouse on, the
 // Windows console), into presses, drags and the wheel on the grid's cells.
-// Owns the terminal, the scroll position and the layout last drawn; main
-// thread only.
+// Owns the terminal and the grid's layout (grid_layout.h), which it keeps
+// from one draw to the next, the one last drawn for the mouse; main thread
+// only.
 #pragma once
 
 #include "editor.h"
+#include "grid_layout.h"
 #include "terminal.h"
 
 #include <chrono>
@@ -40,27 +42,15 @@ private:
     std::optional<MouseAction> mouse_at(int y, int x, MouseAction::Kind kind) const;
     void put(int y, int x, const std::string& text, TextStyle style = {});
 
+    // The grid: laid out into grid_, then painted as grid_ has it.
     void draw_grid(const Editor& editor, int grid_rows, int grid_width);
+    void paint_grid(const Editor& editor, const std::vector<Editor::ShownColumn>& shown, size_t cursor_column);
     void draw_curve(const Editor& editor, int left, int grid_rows, int width);
     void draw_help();
 
     Terminal terminal_;
-    int32_t top_row_ = 0;
-    size_t first_column_ = 0;
-    // The grid as last drawn: its rows, and where each shown column starts and how wide it is.
-    int grid_rows_ = 0;
-    std::vector<std::pair<int, int>> spans_;
-    // The document's column each span shows (a folded group's first track's).
-    std::vector<size_t> span_columns_;
-    // The column headers for the names last drawn, in both widths (the
-    // narrow ones made when first needed), and the wide ones' widths.
-    struct Headers {
-        std::vector<std::string> names;
-        std::vector<std::string> wide;
-        std::vector<int> wide_widths;
-        std::vector<std::string> narrow;
-    };
-    Headers headers_;
-    Headers earlier_headers_;
+    GridLayouter layouter_;
+    // The grid as last drawn, which the mouse reads.
+    GridLayout grid_;
     std::vector<float> music_;
 };
