@@ -1,4 +1,4 @@
-// Unsaved work kept beside the document: a session's edits written to the
+// Unsaved work in a file beside the document: a session's edits written to the
 // recovery file, offered at the next start and taken back, save as the same
 // edits saved at once would have; the file comes and goes with unsaved
 // edits; a file cut short or from elsewhere is moved aside, never lost and
@@ -51,7 +51,7 @@ TEST(Recovery, KeptEditsTakenBackSaveAsTheEditsSavedAtOnce)
     const struct {
         const char* what;
         const char* keys;
-        size_t kept; // keys the kept file has otherwise than the text
+        size_t offered; // keys the offered file has otherwise than the text
     } cases[] = {
         {"a typed value", "Down Down Down Down 7.25 Enter", 1},
         {"a row inserted: the keys move and keep their lines", "Ins", 2},
@@ -81,8 +81,8 @@ TEST(Recovery, KeptEditsTakenBackSaveAsTheEditsSavedAtOnce)
         }
         EXPECT_EQ(read_text("c.txt"), TEXT) << "the text was written without a save";
         Session again;
-        ASSERT_TRUE(again.recovery.kept());
-        EXPECT_EQ(again.recovery.kept()->keys, c.kept);
+        ASSERT_TRUE(again.recovery.offer());
+        EXPECT_EQ(again.recovery.offer()->keys, c.offered);
         EXPECT_TRUE(again.editor.offering_kept_edits());
         EXPECT_NE(again.editor.message().find(" were kept: "), std::string::npos) << again.editor.message();
         // Other keys wait for the answer.
@@ -134,8 +134,8 @@ TEST(Recovery, AFolderOfTrackFilesKeepsItsEditsToo)
     Recovery recovery{document};
     Editor editor{document, channel, 2};
     editor.offer_kept_edits(recovery);
-    ASSERT_TRUE(recovery.kept());
-    EXPECT_EQ(recovery.kept()->tracks, std::vector<std::string>{"cam.x"});
+    ASSERT_TRUE(recovery.offer());
+    EXPECT_EQ(recovery.offer()->tracks, std::vector<std::string>{"cam.x"});
     press_keys(editor, "r ^S");
     EXPECT_EQ(keys_text(Document{"naytos"}.track(0)), "0:1.5:0 1:2:0");
 }
@@ -148,7 +148,7 @@ TEST(Recovery, TheFileComesWithUnsavedEditsAndGoesWithThem)
     {
         Session session;
         session.recovery.update(now);
-        EXPECT_FALSE(fs::exists("c.txt.recovery")) << "nothing edited, nothing kept";
+        EXPECT_FALSE(fs::exists("c.txt.recovery")) << "nothing edited, nothing written";
         press_keys(session.editor, "5 Enter");
         session.recovery.update(now);
         now += Recovery::DELAY - 1ms;
@@ -172,18 +172,18 @@ TEST(Recovery, TheFileComesWithUnsavedEditsAndGoesWithThem)
         press_keys(session.editor, "8 Enter");
         ASSERT_TRUE(session.recovery.write_now());
     }
-    // While the kept file waits for the author's word, nothing writes over it or removes it.
-    const std::string kept = read_text("c.txt.recovery");
+    // While the offered file waits for the author's word, nothing writes over it or removes it.
+    const std::string offered = read_text("c.txt.recovery");
     {
         Session again;
         again.recovery.update(now + 1h);
         ASSERT_TRUE(again.recovery.write_now());
         again.recovery.forget();
-        EXPECT_EQ(read_text("c.txt.recovery"), kept);
+        EXPECT_EQ(read_text("c.txt.recovery"), offered);
         press_keys(again.editor, "x");
         EXPECT_FALSE(fs::exists("c.txt.recovery")) << "thrown away, it is gone";
     }
-    EXPECT_FALSE(Session().recovery.kept());
+    EXPECT_FALSE(Session().recovery.offer());
 }
 
 TEST(Recovery, AfterTheTextChangedTheKeysComeBackOnTheirRows)
@@ -233,7 +233,7 @@ TEST(Recovery, AFileCutShortOrFromElsewhereIsMovedAsideWhole)
         SCOPED_TRACE(bytes.size());
         write_text("c.txt.recovery", bytes);
         Session session;
-        EXPECT_FALSE(session.recovery.kept());
+        EXPECT_FALSE(session.recovery.offer());
         EXPECT_FALSE(fs::exists("c.txt.recovery"));
         const std::string told = session.recovery.update(Recovery::Clock::now());
         EXPECT_NE(told.find("is not a recovery file this editor reads: it was moved to"), std::string::npos) << told;

@@ -95,7 +95,7 @@ void Editor::mouse(const MouseAction& action)
 
 void Editor::offer_kept_edits(Recovery& recovery)
 {
-    if (recovery.kept()) {
+    if (recovery.offer()) {
         offered_ = &recovery;
         message_ = recovery.describe();
     }
@@ -105,7 +105,7 @@ bool Editor::press_in_offer(KeyPress key)
 {
     const char c = key.kind == KeyPress::Char ? key.ch : 0;
     if (c == 'r') {
-        const size_t keys = offered_->kept()->keys;
+        const size_t keys = offered_->offer()->keys;
         Recovery::TakeBack back = offered_->take_back();
         commit(std::move(back.edits));
         if (back.bookmarks) {

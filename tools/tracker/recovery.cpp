@@ -94,8 +94,8 @@ std::string clock_time(std::time_t when)
 } // namespace
 
 Recovery::Recovery(Document& document)
-    : document_(document), path_(document.recovery_file()), kept_revision_(document.revision()),
-      seen_revision_(kept_revision_)
+    : document_(document), path_(document.recovery_file()), written_revision_(document.revision()),
+      seen_revision_(written_revision_)
 {
     const std::optional<std::string> text = read_text(path_);
     if (!text) {
@@ -103,31 +103,47 @@ Recovery::Recovery(Document& document)
     }
     contents_ = read(*text);
     if (!contents_) {
-        // Perhaps a later editor's, perhaps damaged: kept where this one never writes.
-        const std::string aside = path_ + ".unreadable-" + std::to_string(std::time(nullptr));
-        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-            notice_ = path_ + " is not a recovery file this editor reads: it was moved to " + aside;
-        } else {
-            notice_ = path_ + " is not a recovery file this editor reads, and cannot be moved aside (" +
-                std::strerror(errno) + "): no unsaved edits are kept until it is gone";
-            blocked_ = true;
-        }
+        move_aside();
         return;
     }
-    const bool text_same = contents_->text == document_.text_fingerprint();
-    Kept kept;
-    kept.saved = contents_->saved;
-    kept.text_changed = !text_same;
+    offer_ = offer_of(*contents_);
+    if (!offer_) {
+        // Everything it holds is in the document already (a save that wrote
+        // the text but not every track file): nothing to offer.
+        remove_file();
+        contents_.reset();
+    }
+}
+
+void Recovery::move_aside()
+{
+    const std::string aside = path_ + ".unreadable-" + std::to_string(std::time(nullptr));
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        notice_ = path_ + " is not a recovery file this editor reads: it was moved to " + aside;
+    } else {
+        notice_ = path_ + " is not a recovery file this editor reads, and cannot be moved aside (" +
+            std::strerror(errno) + "): no unsaved edits are kept until it is gone";
+        blocked_ = true;
+    }
+}
+
+std::optional<Recovery::Offer> Recovery::offer_of(const Contents& contents) const
+{
+    const bool text_same = contents.text == document_.text_fingerprint();
+    Offer offer;
+    offer.saved = contents.saved;
+    offer.text_changed = !text_same;
     // Keys as the author counts them: one that moved is one key, not a key
     // gone and one new.
-    for (const Track& track : contents_->tracks) {
+    for (const Track& track : contents.tracks) {
         const int column = document_.column_of(track.name);
-        std::set<int32_t> kept_rows;
+        // The rows the file's keys stand at, and those they came from.
+        std::set<int32_t> file_rows;
         size_t changed = 0;
         for (size_t k = 0; k < track.keys.size(); ++k) {
-            kept_rows.insert(track.keys[k].row);
+            file_rows.insert(track.keys[k].row);
             if (text_same && track.origins[k]) {
-                kept_rows.insert(*track.origins[k]);
+                file_rows.insert(*track.origins[k]);
             }
             const std::optional<TrackKey> now =
                 column >= 0 ? document_.key_at(static_cast<size_t>(column), track.keys[k].row) : std::nullopt;
@@ -135,45 +151,41 @@ Recovery::Recovery(Document& document)
         }
         const SyncTrack* t = column >= 0 ? document_.track(static_cast<size_t>(column)) : nullptr;
         for (int32_t i = 0; t && i < t->key_count; ++i) {
-            changed += kept_rows.contains(t->keys[i].row) ? 0 : 1;
+            changed += file_rows.contains(t->keys[i].row) ? 0 : 1;
         }
         if (changed > 0) {
-            kept.keys += changed;
-            kept.tracks.push_back(track.name);
+            offer.keys += changed;
+            offer.tracks.push_back(track.name);
         }
     }
-    kept.bookmarks = contents_->bookmarks && *contents_->bookmarks != document_.bookmarks();
-    if (kept.keys == 0 && !kept.bookmarks) {
-        // Everything it holds is in the document already (a save that wrote
-        // the text but not every track file): nothing to offer.
-        remove_file();
-        contents_.reset();
-        return;
+    offer.bookmarks = contents.bookmarks && *contents.bookmarks != document_.bookmarks();
+    if (offer.keys == 0 && !offer.bookmarks) {
+        return std::nullopt;
     }
-    kept_ = kept;
+    return offer;
 }
 
 std::string Recovery::describe() const
 {
-    if (!kept_) {
+    if (!offer_) {
         return {};
     }
-    std::string text = "unsaved edits from " + clock_time(kept_->saved) + " were kept: ";
+    std::string text = "unsaved edits from " + clock_time(offer_->saved) + " were kept: ";
     std::string what;
-    if (kept_->keys > 0) {
-        what = std::to_string(kept_->keys) + (kept_->keys == 1 ? " key in " : " keys in ");
-        for (size_t i = 0; i < kept_->tracks.size() && i < 3; ++i) {
-            what += (i > 0 ? ", " : "") + kept_->tracks[i];
+    if (offer_->keys > 0) {
+        what = std::to_string(offer_->keys) + (offer_->keys == 1 ? " key in " : " keys in ");
+        for (size_t i = 0; i < offer_->tracks.size() && i < 3; ++i) {
+            what += (i > 0 ? ", " : "") + offer_->tracks[i];
         }
-        if (kept_->tracks.size() > 3) {
-            what += " and " + std::to_string(kept_->tracks.size() - 3) + " more";
+        if (offer_->tracks.size() > 3) {
+            what += " and " + std::to_string(offer_->tracks.size() - 3) + " more";
         }
     }
-    if (kept_->bookmarks) {
+    if (offer_->bookmarks) {
         what += what.empty() ? "bookmarks" : ", and bookmarks";
     }
     text += what;
-    if (kept_->text_changed) {
+    if (offer_->text_changed) {
         text += " (the text changed since)";
     }
     return text + ". r takes them back, x throws them away";
@@ -217,15 +229,15 @@ EditStep Recovery::edits_to(const Contents& contents, bool keep_origins) const
 Recovery::TakeBack Recovery::take_back()
 {
     TakeBack back;
-    if (!kept_ || !contents_) {
+    if (!offer_ || !contents_) {
         return back;
     }
     for (const Track& track : contents_->tracks) {
         document_.column_for(track.name);
     }
-    back.edits = edits_to(*contents_, !kept_->text_changed);
+    back.edits = edits_to(*contents_, !offer_->text_changed);
     back.bookmarks = contents_->bookmarks;
-    kept_.reset();
+    offer_.reset();
     contents_.reset();
     written_ = true;
     return back;
@@ -233,9 +245,9 @@ Recovery::TakeBack Recovery::take_back()
 
 void Recovery::throw_away()
 {
-    if (kept_) {
+    if (offer_) {
         remove_file();
-        kept_.reset();
+        offer_.reset();
         contents_.reset();
     }
 }
@@ -359,7 +371,7 @@ std::string Recovery::update(Clock::time_point now)
 {
     std::string tell = std::move(notice_);
     notice_.clear();
-    if (kept_ || blocked_) {
+    if (offer_ || blocked_) {
         return tell;
     }
     // Only a change of the document is looked into, so an idle editor does
@@ -370,22 +382,22 @@ std::string Recovery::update(Clock::time_point now)
             if (written_) {
                 remove_file();
             }
-            kept_revision_ = seen_revision_;
-            first_unkept_.reset();
+            written_revision_ = seen_revision_;
+            first_unwritten_.reset();
             return tell;
         }
-        if (!first_unkept_ && seen_revision_ != kept_revision_) {
-            first_unkept_ = now;
+        if (!first_unwritten_ && seen_revision_ != written_revision_) {
+            first_unwritten_ = now;
         }
     }
-    if (!first_unkept_ || now - *first_unkept_ < DELAY) {
+    if (!first_unwritten_ || now - *first_unwritten_ < DELAY) {
         return tell;
     }
     if (write_now()) {
         told_failure_ = false;
     } else {
         // Tried again after another DELAY; told once until it works.
-        first_unkept_ = now;
+        first_unwritten_ = now;
         if (!told_failure_ && tell.empty()) {
             tell = "cannot keep the unsaved edits in " + path_ + " (" + std::strerror(errno) +
                 "): they are lost if the editor ends before Ctrl-S";
@@ -397,15 +409,15 @@ std::string Recovery::update(Clock::time_point now)
 
 std::optional<Recovery::Clock::time_point> Recovery::due() const
 {
-    if (kept_ || blocked_ || !first_unkept_) {
+    if (offer_ || blocked_ || !first_unwritten_) {
         return std::nullopt;
     }
-    return *first_unkept_ + DELAY;
+    return *first_unwritten_ + DELAY;
 }
 
 bool Recovery::write_now()
 {
-    if (kept_ || blocked_ || document_.revision() == kept_revision_ || !document_.unsaved()) {
+    if (offer_ || blocked_ || document_.revision() == written_revision_ || !document_.unsaved()) {
         return true;
     }
     const std::string text = render(document_, std::time(nullptr));
@@ -414,8 +426,8 @@ bool Recovery::write_now()
         return false;
     }
     written_ = true;
-    kept_revision_ = document_.revision();
-    first_unkept_.reset();
+    written_revision_ = document_.revision();
+    first_unwritten_.reset();
     return true;
 }
 

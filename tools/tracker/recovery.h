@@ -1,4 +1,4 @@
-// Unsaved work kept through a closed terminal, a kill or a crash. While the
+// Unsaved work that outlives a closed terminal, a kill or a crash. While the
 // document has edits this session made and did not save, a recovery file
 // beside it (Document::recovery_file) holds every changed track, each key
 // with the row of the text it came from, and the bookmarks: written a few
@@ -7,7 +7,9 @@
 // quit without saving, removes it. At the next start over the same
 // document, a file left there is offered back: taken back, its keys are one
 // undoable edit of the document; thrown away, it is removed. A file the
-// editor cannot read is moved aside, never lost. Main thread only.
+// editor cannot read is moved aside, never lost. Two things are told apart
+// throughout: the offer, what an earlier session left and the author is asked
+// about, and what this session has written. Main thread only.
 #pragma once
 
 #include "document.h"
@@ -24,15 +26,17 @@
 class Recovery {
 public:
     using Clock = std::chrono::steady_clock;
-    // How long after the first edit not yet kept the file is written.
+    // How long after the first edit the file does not hold yet it is written.
     static constexpr std::chrono::seconds DELAY{2};
 
-    // Looks for a file an earlier session left beside the document.
+    // Looks for a file an earlier session left beside the document: one it
+    // cannot read is moved aside, one it reads is offered unless the document
+    // holds all it holds already (then it is removed).
     explicit Recovery(Document& document);
 
     // What a file left by an earlier session holds, told against the
-    // document as it is now.
-    struct Kept {
+    // document as it is now: what is offered to the author.
+    struct Offer {
         std::time_t saved = 0;           // when it was written
         size_t keys = 0;                 // keys it has otherwise than the document
         std::vector<std::string> tracks; // the tracks of those keys
@@ -40,10 +44,10 @@ public:
         bool text_changed = false;       // the text is not the one its keys' lines refer to
     };
     // A file waiting for the author's word; nothing once taken back or thrown away.
-    const std::optional<Kept>& kept() const { return kept_; }
-    // The kept file as the author reads it: when, how many keys, in which tracks.
+    const std::optional<Offer>& offer() const { return offer_; }
+    // The offer as the author reads it: when, how many keys, in which tracks.
     std::string describe() const;
-    // What makes the document hold what the kept file holds: the key edits
+    // What makes the document hold what the offered file holds: the key edits
     // (columns it lacks are added first) and the bookmarks. The file is this
     // session's from then on.
     struct TakeBack {
@@ -51,7 +55,7 @@ public:
         std::optional<std::set<int32_t>> bookmarks;
     };
     TakeBack take_back();
-    // Removes the kept file.
+    // Removes the offered file.
     void throw_away();
 
     // Once a turn of the editor's loop: writes the file DELAY after the first
@@ -85,22 +89,31 @@ private:
         std::vector<Track> tracks;
     };
     static std::optional<Contents> read(const std::string& text);
+    // An unreadable file, perhaps a later editor's, perhaps damaged: moved
+    // where this editor never writes, or, where it cannot be, left standing
+    // in the way (blocked_). Either is told.
+    void move_aside();
+    // What the contents offer the document as it is now; nothing when the
+    // document holds all they hold.
+    std::optional<Offer> offer_of(const Contents& contents) const;
     // The edits from the document to the contents.
     EditStep edits_to(const Contents& contents, bool keep_origins) const;
     void remove_file();
 
     Document& document_;
     std::string path_;
-    std::optional<Kept> kept_;
+    std::optional<Offer> offer_;
+    // The offered file's contents, while it is offered.
     std::optional<Contents> contents_;
     std::string notice_;
     // The file on disk is this session's.
     bool written_ = false;
-    // The document's revision the file on disk holds (or the one opened),
-    // and the one update() last looked at.
-    uint64_t kept_revision_;
+    // The document's revision this session's file on disk holds (or the one
+    // opened), and the one update() last looked at.
+    uint64_t written_revision_;
     uint64_t seen_revision_;
-    std::optional<Clock::time_point> first_unkept_;
+    // When update() first saw an edit the file does not hold yet.
+    std::optional<Clock::time_point> first_unwritten_;
     // A file it cannot read nor move aside stands where it would write.
     bool blocked_ = false;
     bool told_failure_ = false;
