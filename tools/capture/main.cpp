@@ -6,19 +6,17 @@
 // are spread over worker processes (copies of this program, each rendering a
 // part with --frames), whose parts are joined without encoding them again;
 // parts rendered elsewhere join the same way (--join). Options in
-// capture_options.cpp; the drawing in renderer.h, the workers in workers.h,
-// the demo's end in demo/demo_end.h. Needs an X display for the GPU
-// (xvfb-run serves).
+// capture_options.cpp; what this process draws in render_here.h, the drawing
+// in renderer.h, the workers in workers.h, the demo's end in demo/demo_end.h.
+// Needs an X display for the GPU (xvfb-run serves).
 #include "capture_frames.h"
 #include "capture_options.h"
 #include "capture_plan.h"
 #include "cli.h"
-#include "contact_sheet.h"
 #include "log.h"
 #include "output_file.h"
 #include "parts_folder.h"
-#include "progress.h"
-#include "renderer.h"
+#include "render_here.h"
 #include "video_pipe.h"
 #include "workers.h"
 
@@ -43,7 +41,6 @@
 namespace {
 
 using demo_content::MUSIC_FILE;
-using demo_content::ROWS_PER_SECOND;
 
 // The frames of the video at the rate: up to and including the frame at
 // which the demo ends by itself (the live program draws that frame too), and
@@ -91,74 +88,6 @@ std::string untouched(const std::string& output)
     return output + (std::filesystem::exists(output, error) ? " keeps what it held before" : " was not written");
 }
 
-std::string still_path(const CaptureOptions& options, const CaptureMoment& moment)
-{
-    return (std::filesystem::path(options.stills_folder) / ("pixora-" + moment.label + ".png")).string();
-}
-
-// Draws what this process draws: the stills, the contact sheet and the
-// video's one part (into part_file, part_ok false after a message when it
-// was not written); the files written go to written. False after a message
-// when something was not written.
-bool render_here(const CaptureOptions& options, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer,
-                 const std::string& ffmpeg, const std::string& part_file, double demo_seconds,
-                 std::vector<std::string>& written, bool& part_ok)
-{
-    const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
-    if (!renderer) {
-        part_ok = false;
-        return false;
-    }
-    bool ok = true;
-    const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
-    Progress progress(options.moments.size() + cells + plan.frames_here);
-    uint64_t done = 0;
-
-    // Stills are drawn at their rows: everything drawn is a function of
-    // the row, so they match the video's frames at those moments.
-    std::vector<double> rows;
-    for (const CaptureMoment& moment : options.moments) {
-        rows.push_back(moment.seconds * ROWS_PER_SECOND);
-    }
-    size_t still = 0;
-    renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
-        const std::string path = still_path(options, options.moments[still++]);
-        if (!write_png_file(path, options.width, options.height, rgba)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                         path.c_str());
-            ok = false;
-        } else {
-            written.push_back(path);
-        }
-        progress.update(++done);
-    });
-    if (cells > 0) {
-        ContactSheet sheet(options.sheet_columns, options.sheet_rows, options.width, options.height);
-        const std::vector<double> times = ContactSheet::cell_times(cells, demo_seconds);
-        std::vector<double> cell_rows;
-        for (const double time : times) {
-            cell_rows.push_back(time * ROWS_PER_SECOND);
-        }
-        uint32_t cell = 0;
-        renderer->run(cell_rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> pixels) {
-            sheet.place(cell, pixels, times[cell]);
-            ++cell;
-            progress.update(++done);
-        });
-        if (!sheet.write_png(options.contact_sheet)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                         options.contact_sheet.c_str());
-            ok = false;
-        } else {
-            written.push_back(options.contact_sheet);
-        }
-    }
-    part_ok = plan.frames_here == 0 ||
-        render_part(*renderer, options, ffmpeg, plan.parts.front(), part_file, progress, done);
-    progress.finish();
-    return ok;
-}
-
 // ffmpeg and the folders the outputs go to; false after a message when they are not there.
 bool outputs_ready(const CaptureOptions& options, std::string& ffmpeg)
 {
@@ -181,6 +110,130 @@ bool outputs_ready(const CaptureOptions& options, std::string& ffmpeg)
         (options.contact_sheet.empty() || make_folder(std::filesystem::path(options.contact_sheet).parent_path()));
 }
 
+// One run as it stands before anything is drawn: its options, the ffmpeg its
+// video goes through (empty without one) and the demo's length at the rate.
+struct Capture {
+    const CaptureOptions& options;
+    std::string ffmpeg;
+    uint64_t frames;
+    double demo_seconds;
+};
+
+// What a render leaves to report: the files written, in order, whether
+// everything asked for was, and the time the video took.
+struct Rendered {
+    std::vector<std::string> written;
+    bool ok = true;
+    double video_seconds = 0.0;
+};
+
+// The parts joined, with the music, into `into`, which becomes the video;
+// false after a message naming the frames when ffmpeg could not.
+bool join_parts(const Capture& capture, const std::vector<std::string>& parts, const std::string& into)
+{
+    if (join_video(capture.ffmpeg, parts, MUSIC_FILE, capture.options.encoding, capture.demo_seconds, into)) {
+        return true;
+    }
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join frames 0 to %llu into %s",
+                 static_cast<unsigned long long>(capture.frames - 1), capture.options.video.c_str());
+    return false;
+}
+
+// --join: the parts rendered elsewhere into the video, nothing drawn.
+int join_elsewhere_parts(const Capture& capture)
+{
+    const CaptureOptions& options = capture.options;
+    StagedFile video;
+    if (!video.create(options.video)) {
+        return 1;
+    }
+    if (!join_parts(capture, options.join, video.path())) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
+        return 1;
+    }
+    if (!video.commit()) {
+        return 1;
+    }
+    std::printf("wrote %s\n", options.video.c_str());
+    return 0;
+}
+
+// Draws what the plan asks for, in worker processes and here, and puts the
+// video together; nothing, after a message, when its files could not even be
+// set up.
+std::optional<Rendered> render(const Capture& capture, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer)
+{
+    const CaptureOptions& options = capture.options;
+    // The video is written beside its path and moved there once whole. A
+    // part named with --frames is the video; the parts of a whole video go
+    // to a folder of their own, to be joined with the music.
+    const bool video = !options.video.empty();
+    StagedFile staged;
+    if (video && !staged.create(options.video)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> part_files;
+    PartsFolder parts_folder;
+    if (options.frames) {
+        part_files = {staged.path()};
+    } else if (!plan.parts.empty()) {
+        if (!parts_folder.create(options.video)) {
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < plan.parts.size(); ++i) {
+            part_files.push_back(parts_folder.part(i));
+        }
+    }
+
+    Rendered rendered;
+    bool video_ok = true;
+    const auto video_start = std::chrono::steady_clock::now();
+    if (plan.apart) {
+        std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(capture.frames),
+                    plan.parts.size());
+        video_ok = render_parts_apart(options, plan.parts, part_files);
+    }
+    if (plan.here) {
+        std::optional<PartHere> part;
+        if (plan.frames_here > 0) {
+            part = PartHere{plan.parts.front(), part_files.front(), capture.ffmpeg};
+        }
+        DrawnHere drawn = render_here(options, std::move(timer), capture.demo_seconds, part);
+        rendered.written = std::move(drawn.written);
+        rendered.ok = drawn.pictures_ok;
+        video_ok = video_ok && drawn.part_ok;
+    }
+    if (video && video_ok && !options.frames) {
+        video_ok = join_parts(capture, part_files, staged.path());
+    }
+    if (video && video_ok) {
+        video_ok = staged.commit();
+    }
+    if (video && video_ok) {
+        rendered.written.push_back(options.video);
+    } else if (video) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
+    }
+    rendered.ok = rendered.ok && video_ok;
+    rendered.video_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - video_start).count();
+    return rendered;
+}
+
+// The summary of a render: the demo's length, the video's time and the files
+// written; the run's status.
+int report(const Capture& capture, const Rendered& rendered)
+{
+    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(capture.frames),
+                capture.options.rate, capture.demo_seconds);
+    if (!capture.options.video.empty()) {
+        std::printf("video: %.1f s for %.1f s of demo\n", rendered.video_seconds, capture.demo_seconds);
+    }
+    for (const std::string& path : rendered.written) {
+        std::printf("wrote %s\n", path.c_str());
+    }
+    return rendered.ok ? 0 : 1;
+}
+
 int run(const CaptureOptions& options)
 {
     std::string ffmpeg;
@@ -196,98 +249,22 @@ int run(const CaptureOptions& options)
                      cli::MISSING_DATA_ADVICE);
         return 1;
     }
-    const uint64_t frames = *counted;
-    const double demo_seconds = static_cast<double>(frames) / options.rate;
     if (options.count) {
-        std::printf("%llu\n", static_cast<unsigned long long>(frames));
+        std::printf("%llu\n", static_cast<unsigned long long>(*counted));
         return 0;
     }
+    const Capture capture{options, ffmpeg, *counted, static_cast<double>(*counted) / options.rate};
     if (!options.join.empty()) {
-        StagedFile video;
-        if (!video.create(options.video)) {
-            return 1;
-        }
-        if (!join_video(ffmpeg, options.join, MUSIC_FILE, options.encoding, demo_seconds, video.path())) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join frames 0 to %llu into %s",
-                         static_cast<unsigned long long>(frames - 1), options.video.c_str());
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
-            return 1;
-        }
-        if (!video.commit()) {
-            return 1;
-        }
-        std::printf("wrote %s\n", options.video.c_str());
-        return 0;
+        return join_elsewhere_parts(capture);
     }
     std::string mistake;
-    const std::optional<CapturePlan> plan = plan_capture(options, frames, mistake);
+    const std::optional<CapturePlan> plan = plan_capture(options, capture.frames, mistake);
     if (!plan) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", mistake.c_str());
         return cli::USAGE_ERROR;
     }
-    // The video is written beside its path and moved there once whole. A
-    // part named with --frames is the video; the parts of a whole video go
-    // to a folder of their own, to be joined with the music.
-    const bool video = !options.video.empty();
-    StagedFile staged;
-    if (video && !staged.create(options.video)) {
-        return 1;
-    }
-    std::vector<std::string> part_files;
-    PartsFolder parts_folder;
-    if (options.frames) {
-        part_files = {staged.path()};
-    } else if (!plan->parts.empty()) {
-        if (!parts_folder.create(options.video)) {
-            return 1;
-        }
-        for (size_t i = 0; i < plan->parts.size(); ++i) {
-            part_files.push_back(parts_folder.part(i));
-        }
-    }
-
-    bool ok = true;
-    bool video_ok = true;
-    std::vector<std::string> written;
-    const auto video_start = std::chrono::steady_clock::now();
-    if (plan->apart) {
-        std::printf("rendering %llu frames in %zu processes\n", static_cast<unsigned long long>(frames),
-                    plan->parts.size());
-        video_ok = render_parts_apart(options, plan->parts, part_files);
-    }
-    if (plan->here) {
-        bool part_ok = true;
-        ok = render_here(options, *plan, std::move(timer), ffmpeg, part_files.empty() ? "" : part_files.front(),
-                         demo_seconds, written, part_ok);
-        video_ok = video_ok && part_ok;
-    }
-    if (video && video_ok && !options.frames &&
-        !join_video(ffmpeg, part_files, MUSIC_FILE, options.encoding, demo_seconds, staged.path())) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ffmpeg could not join frames 0 to %llu into %s",
-                     static_cast<unsigned long long>(frames - 1), options.video.c_str());
-        video_ok = false;
-    }
-    if (video && video_ok) {
-        video_ok = staged.commit();
-    }
-    if (video && video_ok) {
-        written.push_back(options.video);
-    } else if (video) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
-    }
-    ok = ok && video_ok;
-
-    std::printf("%llu frames at %u fps, %.2f s of demo time\n", static_cast<unsigned long long>(frames), options.rate,
-                demo_seconds);
-    if (video) {
-        std::printf("video: %.1f s for %.1f s of demo\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - video_start).count(),
-                    demo_seconds);
-    }
-    for (const std::string& path : written) {
-        std::printf("wrote %s\n", path.c_str());
-    }
-    return ok ? 0 : 1;
+    const std::optional<Rendered> rendered = render(capture, *plan, std::move(timer));
+    return rendered ? report(capture, *rendered) : 1;
 }
 
 } // namespace
