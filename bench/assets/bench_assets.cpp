@@ -1,6 +1,7 @@
 // Loading every asset of the demo as its set-up does (read, decode, upload,
 // until the GPU has the data), with a warm file cache. Needs a display for the
 // GPU device: run from the repository root, under xvfb-run on a headless machine.
+#include "base/explained_error.h"
 #include "cli.h"
 #include "demo/demo.h"
 #include "engine/heap_tuning.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,17 @@ int main(int argc, char** argv)
     }
 
     keep_freed_heap_memory();
-    if (!start_gfx(gfx, offscreen_start("pixora-bench", 960, 480))) {
+    // No display, or a missing shader or asset file, is reported, not left to abort the process.
+    try {
+        start_gfx(gfx, offscreen_start("pixora-bench", 960, 480));
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const ExplainedError& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -20,19 +20,27 @@ void fatal_creation_failure(const char* what)
 
 void Gfx::init_gpu()
 {
+    if (const char* failed = try_init_gpu()) {
+        fatal_creation_failure(failed);
+    }
+}
+
+const char* Gfx::try_init_gpu()
+{
     device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, true, nullptr);
     if (!device) {
-        fatal_creation_failure("GPU device");
+        return "GPU device";
     }
     SDL_ClaimWindowForGPUDevice(device, window);
     pipeline = create_basic_pipeline();
     if (!pipeline) {
-        fatal_creation_failure("Basic pipeline");
+        return "Basic pipeline";
     }
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window, &width, &height);
-    depth_texture = create_depth_texture(device, static_cast<Uint32>(width), static_cast<Uint32>(height));
+    depth_texture = try_create_depth_texture(device, static_cast<Uint32>(width), static_cast<Uint32>(height));
+    return depth_texture ? nullptr : "Depth texture";
 }
 
 SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline()
@@ -124,6 +132,15 @@ SDL_GPUGraphicsPipeline* Gfx::create_basic_pipeline(std::span<const char> vert_c
 
 SDL_GPUTexture* create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32 height)
 {
+    SDL_GPUTexture* texture = try_create_depth_texture(device, width, height);
+    if (!texture) {
+        fatal_creation_failure("Depth texture");
+    }
+    return texture;
+}
+
+SDL_GPUTexture* try_create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32 height)
+{
     SDL_GPUTextureCreateInfo info{};
     info.type = SDL_GPU_TEXTURETYPE_2D;
     info.format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
@@ -134,11 +151,7 @@ SDL_GPUTexture* create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32
     info.num_levels = 1;
     info.sample_count = SDL_GPU_SAMPLECOUNT_1;
     info.props = 0;
-    SDL_GPUTexture* texture = SDL_CreateGPUTexture(device, &info);
-    if (!texture) {
-        fatal_creation_failure("Depth texture");
-    }
-    return texture;
+    return SDL_CreateGPUTexture(device, &info);
 }
 
 FrameContext Gfx::acquire_frame()

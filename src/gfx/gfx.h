@@ -27,6 +27,9 @@ public:
     bool init_platform();
     // GPU device, window claim, basic pipeline and depth texture; a failure ends the program.
     void init_gpu();
+    // The same steps, stopping at the first that fails: the name of what could
+    // not be made ("GPU device", "Basic pipeline", "Depth texture"), or null.
+    const char* try_init_gpu();
     // The basic pipeline from its two SPIR-V files, or from the programs'
     // bytes (pixora-live's reload); null, after one log line, on failure.
     SDL_GPUGraphicsPipeline* create_basic_pipeline();
@@ -46,7 +49,10 @@ public:
 // The stream opened on the default playback device at start-up; held for the whole run.
 extern SDL_AudioStream* default_stream;
 
+// The depth texture of width x height; a failure ends the program.
 SDL_GPUTexture* create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32 height);
+// The same texture, or null when the device makes none.
+SDL_GPUTexture* try_create_depth_texture(SDL_GPUDevice* device, Uint32 width, Uint32 height);
 
 // Logs "Failed to create <what>: <SDL error>", shuts SDL down and ends the program.
 [[noreturn]] void fatal_creation_failure(const char* what);

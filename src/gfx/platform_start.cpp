@@ -1,7 +1,11 @@
 #include "gfx/platform_start.h"
 
+#include "base/explained_error.h"
 #include "engine/quiet_stderr.h"
 #include "gfx/gfx.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -24,46 +28,13 @@ bool sound_device_there()
     return true;
 }
 
-} // namespace
-
-PlatformStart program_start()
-{
-    PlatformStart start;
-    start.title = "pixora";
-    start.width = 960;
-    start.height = 480;
-    start.window = PlatformStart::Window::Fullscreen;
-    start.borderless = true;
-    start.resizable = true;
-    start.renderer = true;
-    start.log_screen_bpp = true;
-    start.hide_cursor = true;
-    start.audio = PlatformStart::Audio::DefaultStream;
-    return start;
-}
-
-// The demo program's start-up is the description of its own window.
-bool Gfx::init_platform()
-{
-    return start_platform(*this, program_start());
-}
-
-PlatformStart offscreen_start(const char* title, Uint32 width, Uint32 height)
-{
-    PlatformStart start;
-    start.title = title;
-    start.width = width;
-    start.height = height;
-    start.window = PlatformStart::Window::Hidden;
-    start.offscreen = true;
-    return start;
-}
-
-bool start_platform(Gfx& gfx, const PlatformStart& start)
+// SDL video, the window (with its renderer) and SDL audio, as described;
+// nothing when they came up, else the failed step's line with SDL's reason,
+// the earlier steps left up.
+std::optional<std::string> start_platform(Gfx& gfx, const PlatformStart& start)
 {
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        SDL_Log("Couldn't initialize video driver: %s", SDL_GetError());
-        return false;
+        return std::string("Couldn't initialize video driver: ") + SDL_GetError();
     }
     SDL_WindowFlags flags = 0;
     switch (start.window) {
@@ -83,14 +54,12 @@ bool start_platform(Gfx& gfx, const PlatformStart& start)
         SDL_SetHint("SDL_RENDER_DRIVER", "software");
         SDL_SetHint("SDL_RENDER_GPU_DEBUG", "1");
         if (!SDL_CreateWindowAndRenderer(start.title, width, height, flags, &gfx.window, &gfx.renderer)) {
-            SDL_Log("Window and renderer creation failed: %s", SDL_GetError());
-            return false;
+            return std::string("Window and renderer creation failed: ") + SDL_GetError();
         }
     } else {
         gfx.window = SDL_CreateWindow(start.title, width, height, flags);
         if (!gfx.window) {
-            SDL_Log("Window creation failed: %s", SDL_GetError());
-            return false;
+            return std::string("Window creation failed: ") + SDL_GetError();
         }
     }
     if (start.log_screen_bpp) {
@@ -114,31 +83,71 @@ bool start_platform(Gfx& gfx, const PlatformStart& start)
         break;
     case PlatformStart::Audio::DefaultStream:
         if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
-            SDL_Log("Couldn't initialize audio driver: %s", SDL_GetError());
-            return false;
+            return std::string("Couldn't initialize audio driver: ") + SDL_GetError();
         }
         default_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, nullptr, nullptr, nullptr);
         if (!default_stream) {
-            SDL_Log("Couldn't open audio: %s", SDL_GetError());
-            return false;
+            return std::string("Couldn't open audio: ") + SDL_GetError();
         }
         break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PlatformStart program_start()
+{
+    PlatformStart start;
+    start.title = "pixora";
+    start.width = 960;
+    start.height = 480;
+    start.window = PlatformStart::Window::Fullscreen;
+    start.borderless = true;
+    start.resizable = true;
+    start.renderer = true;
+    start.log_screen_bpp = true;
+    start.hide_cursor = true;
+    start.audio = PlatformStart::Audio::DefaultStream;
+    return start;
+}
+
+// The demo program's start-up is the description of its own window.
+bool Gfx::init_platform()
+{
+    if (const std::optional<std::string> failed = start_platform(*this, program_start())) {
+        SDL_Log("%s", failed->c_str());
+        return false;
     }
     return true;
 }
 
-bool start_gfx(Gfx& gfx, const PlatformStart& start)
+PlatformStart offscreen_start(const char* title, Uint32 width, Uint32 height)
 {
-    if (!start_platform(gfx, start)) {
-        SDL_Log("%s needs a display for its window and GPU: run it under xvfb-run where there is none", start.title);
-        return false;
+    PlatformStart start;
+    start.title = title;
+    start.width = width;
+    start.height = height;
+    start.window = PlatformStart::Window::Hidden;
+    start.offscreen = true;
+    return start;
+}
+
+void start_gfx(Gfx& gfx, const PlatformStart& start)
+{
+    if (const std::optional<std::string> failed = start_platform(gfx, start)) {
+        throw ExplainedError(*failed + "; " + start.title +
+                             " needs a display for its window and GPU: run it under xvfb-run where there is none");
     }
-    gfx.init_gpu();
-    if (start.offscreen) {
+    const char* failed = gfx.try_init_gpu();
+    if (!failed && start.offscreen) {
         SDL_ReleaseGPUTexture(gfx.device, gfx.depth_texture);
-        gfx.depth_texture = create_depth_texture(gfx.device, start.width, start.height);
+        gfx.depth_texture = try_create_depth_texture(gfx.device, start.width, start.height);
+        failed = gfx.depth_texture ? nullptr : "Depth texture";
         gfx.swapchain_size[0] = start.width;
         gfx.swapchain_size[1] = start.height;
     }
-    return true;
+    if (failed) {
+        throw ExplainedError(std::string("Failed to create ") + failed + ": " + SDL_GetError());
+    }
 }

@@ -2,10 +2,10 @@
 // title and size, fullscreen, windowed or hidden, what comes with it (a 2D
 // renderer, a hidden cursor, the display's depth in the log) and how much
 // audio. pixora's own start-up, pixora-live's window, the capture's hidden
-// window and the tools' are each one of these. A failed step is reported one
-// way: one SDL_Log line naming the step and SDL's reason, and false, from
-// which the program ends with status 1 (a GPU that cannot be had ends it at
-// once, with the same kind of line). Main thread.
+// window and the tools' are each one of these. A step that fails is named
+// with SDL's reason: pixora logs it as one line and its start-up returns
+// false (Gfx::init_platform); a tool has it thrown, with the GPU's failures,
+// by start_gfx (check.h). Main thread.
 #pragma once
 
 #include <SDL3/SDL.h>
@@ -41,9 +41,9 @@ PlatformStart program_start();
 // A hidden window and a picture of width x height drawn offscreen, no audio.
 PlatformStart offscreen_start(const char* title, Uint32 width, Uint32 height);
 
-// SDL video, the window (with its renderer) and SDL audio, as described;
-// false after the line of the step that failed, the earlier steps left up.
-bool start_platform(Gfx& gfx, const PlatformStart& start);
-// start_platform, then the GPU device, its pipeline and depth texture; false
-// after the failed step's line and a line saying the tool needs a display.
-bool start_gfx(Gfx& gfx, const PlatformStart& start);
+// SDL video, the window (with its renderer) and SDL audio, as described, then
+// the GPU device, its pipeline and depth texture. A failure is thrown as an
+// ExplainedError: the failed platform step with a word on the display the
+// tool needs, or "Failed to create <what>: <SDL's reason>"; the steps before
+// it are left up.
+void start_gfx(Gfx& gfx, const PlatformStart& start);

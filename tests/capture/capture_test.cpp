@@ -350,6 +350,41 @@ TEST_F(Capture, AFailedWorkerOrJoinKeepsTheEarlierVideoAndLeavesNothingBehind)
     }
 }
 
+// A machine with no display, or no GPU behind it, stops the run before it
+// draws: one message saying what is missing, status 1, the video from before
+// as it was and nothing of the run left in the folder.
+TEST_F(Capture, NoDisplayOrGpuIsOneMessageAndLeavesNothingBehind)
+{
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        const char* message;
+    } cases[] = {
+        {"no display", {{"DISPLAY", ""}}, "needs a display for its window and GPU"},
+        {"no GPU", {{"VK_ICD_FILENAMES", (folder_ / "no-such-driver.json").string()}}, "Failed to create GPU device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path video = folder_ / "video.mp4";
+        write_file(video.string(), earlier);
+        ExitStatus status;
+        const std::string output = capture({"--duration", "1", "--rate", "30", "--size", "320x180", "--jobs", "1",
+                                            "--video", video.string()},
+                                           status, c.env);
+        EXPECT_TRUE(status.exited && status.code == 1) << output;
+        const size_t first = output.find(c.message);
+        EXPECT_NE(first, std::string::npos) << output;
+        EXPECT_EQ(output.find(c.message, first + 1), std::string::npos) << "said twice\n" << output;
+        EXPECT_EQ(file_bytes(video), earlier);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".parts-") == std::string::npos && name.find(".partial-") == std::string::npos)
+                << name << " was left behind";
+        }
+    }
+}
+
 TEST_F(Capture, ContactSheetLaysTheDemoOutInAGrid)
 {
     const fs::path sheet_path = folder_ / "sheets" / "sheet.png";

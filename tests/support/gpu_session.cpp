@@ -1,5 +1,6 @@
 #include "support/gpu_session.h"
 
+#include "base/explained_error.h"
 #include "gfx/platform_start.h"
 #include "support/xvfb.h"
 
@@ -22,8 +23,10 @@ Gfx& gpu_session()
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
-        if (!start_gfx(gfx, offscreen_start("pixora tests", 64, 64))) {
-            std::fprintf(stderr, "no GPU for the tests\n");
+        try {
+            start_gfx(gfx, offscreen_start("pixora tests", 64, 64));
+        } catch (const ExplainedError& error) {
+            std::fprintf(stderr, "no GPU for the tests: %s\n", error.what());
             std::exit(1);
         }
     }

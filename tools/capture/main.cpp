@@ -20,6 +20,7 @@
 #include "video_pipe.h"
 #include "workers.h"
 
+#include "base/explained_error.h"
 #include "demo/demo_end.h"
 #include "demo_content.h"
 #include "engine/heap_tuning.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -68,17 +70,15 @@ std::optional<uint64_t> count_frames(SyncTimer& timer, uint32_t rate, double max
     return frames;
 }
 
-// Creates the folder, or the folder the file goes into; false after a message when it cannot.
-bool make_folder(const std::filesystem::path& folder)
+// Creates the folder, or the folder the file goes into; throws an ExplainedError when it cannot.
+void make_folder(const std::filesystem::path& folder)
 {
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder) &&
         !std::filesystem::create_directories(folder, error)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create the folder %s: %s", folder.c_str(),
-                     error ? error.message().c_str() : "a file of that name is in the way");
-        return false;
+        throw ExplainedError("cannot create the folder " + folder.string() + ": " +
+                             (error ? error.message() : "a file of that name is in the way"));
     }
-    return true;
 }
 
 // What became of an output that a failed run did not write.
@@ -88,26 +88,30 @@ std::string untouched(const std::string& output)
     return output + (std::filesystem::exists(output, error) ? " keeps what it held before" : " was not written");
 }
 
-// ffmpeg and the folders the outputs go to; false after a message when they are not there.
-bool outputs_ready(const CaptureOptions& options, std::string& ffmpeg)
+// The ffmpeg the video goes through (empty without a video), once the music
+// and the folders the outputs go to are there; throws when they are not.
+std::string outputs_ready(const CaptureOptions& options)
 {
     const bool video = !options.video.empty();
-    if (video) {
-        ffmpeg = VideoPipe::find_ffmpeg();
-        if (ffmpeg.empty()) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "the video needs ffmpeg, which is not installed: install it with sudo apt-get install "
-                         "ffmpeg, or ask for stills only (--at, --contact-sheet)");
-            return false;
-        }
+    const std::string ffmpeg = video ? VideoPipe::find_ffmpeg() : "";
+    if (video && ffmpeg.empty()) {
+        throw ExplainedError("the video needs ffmpeg, which is not installed: install it with sudo apt-get install "
+                             "ffmpeg, or ask for stills only (--at, --contact-sheet)");
     }
+    // The music is the demo's data, so main adds where that comes from.
     if (video && !options.frames && !std::filesystem::is_regular_file(MUSIC_FILE)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s is missing: %s", MUSIC_FILE, cli::MISSING_DATA_ADVICE);
-        return false;
+        throw std::runtime_error(std::string(MUSIC_FILE) + " is missing");
     }
-    return (!video || make_folder(std::filesystem::path(options.video).parent_path())) &&
-        (options.moments.empty() || make_folder(options.stills_folder)) &&
-        (options.contact_sheet.empty() || make_folder(std::filesystem::path(options.contact_sheet).parent_path()));
+    if (video) {
+        make_folder(std::filesystem::path(options.video).parent_path());
+    }
+    if (!options.moments.empty()) {
+        make_folder(options.stills_folder);
+    }
+    if (!options.contact_sheet.empty()) {
+        make_folder(std::filesystem::path(options.contact_sheet).parent_path());
+    }
+    return ffmpeg;
 }
 
 // One run as it stands before anything is drawn: its options, the ffmpeg its
@@ -144,9 +148,7 @@ int join_elsewhere_parts(const Capture& capture)
 {
     const CaptureOptions& options = capture.options;
     StagedFile video;
-    if (!video.create(options.video)) {
-        return 1;
-    }
+    video.create(options.video);
     if (!join_parts(capture, options.join, video.path())) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", untouched(options.video).c_str());
         return 1;
@@ -159,9 +161,8 @@ int join_elsewhere_parts(const Capture& capture)
 }
 
 // Draws what the plan asks for, in worker processes and here, and puts the
-// video together; nothing, after a message, when its files could not even be
-// set up.
-std::optional<Rendered> render(const Capture& capture, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer)
+// video together.
+Rendered render(const Capture& capture, const CapturePlan& plan, std::unique_ptr<SyncTimer> timer)
 {
     const CaptureOptions& options = capture.options;
     // The video is written beside its path and moved there once whole. A
@@ -169,17 +170,15 @@ std::optional<Rendered> render(const Capture& capture, const CapturePlan& plan, 
     // to a folder of their own, to be joined with the music.
     const bool video = !options.video.empty();
     StagedFile staged;
-    if (video && !staged.create(options.video)) {
-        return std::nullopt;
+    if (video) {
+        staged.create(options.video);
     }
     std::vector<std::string> part_files;
     PartsFolder parts_folder;
     if (options.frames) {
         part_files = {staged.path()};
     } else if (!plan.parts.empty()) {
-        if (!parts_folder.create(options.video)) {
-            return std::nullopt;
-        }
+        parts_folder.create(options.video);
         for (size_t i = 0; i < plan.parts.size(); ++i) {
             part_files.push_back(parts_folder.part(i));
         }
@@ -236,18 +235,13 @@ int report(const Capture& capture, const Rendered& rendered)
 
 int run(const CaptureOptions& options)
 {
-    std::string ffmpeg;
-    if (!outputs_ready(options, ffmpeg)) {
-        return 1;
-    }
+    const std::string ffmpeg = outputs_ready(options);
     std::unique_ptr<SyncTimer> timer = create_offline_sync_timer();
     const std::optional<uint64_t> counted = count_frames(*timer, options.rate, options.max_seconds);
     if (!counted) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                     "the \"exit\" track never reaches 1.0, so the demo never ends: the naytos_*.track files are "
-                     "missing from the working folder (%s), or give --duration",
-                     cli::MISSING_DATA_ADVICE);
-        return 1;
+        throw ExplainedError(std::string("the \"exit\" track never reaches 1.0, so the demo never ends: the "
+                                         "naytos_*.track files are missing from the working folder (") +
+                             cli::MISSING_DATA_ADVICE + "), or give --duration");
     }
     if (options.count) {
         std::printf("%llu\n", static_cast<unsigned long long>(*counted));
@@ -263,8 +257,7 @@ int run(const CaptureOptions& options)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", mistake.c_str());
         return cli::USAGE_ERROR;
     }
-    const std::optional<Rendered> rendered = render(capture, *plan, std::move(timer));
-    return rendered ? report(capture, *rendered) : 1;
+    return report(capture, render(capture, *plan, std::move(timer)));
 }
 
 } // namespace
@@ -286,10 +279,12 @@ int main(int argc, char** argv)
     // Ctrl-C or kill ends the frames at the next one, and the run through its
     // clean-up: no parts folder or unfinished file is left behind.
     stop_signals::install();
-    // A missing shader or asset file is reported, not left to abort the process.
+    // A start-up error is reported, not left to abort the process (check.h).
     int status = 1;
     try {
         status = run(options);
+    } catch (const ExplainedError& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.what());
     } catch (const std::exception& error) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
     }

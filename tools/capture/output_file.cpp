@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include "base/explained_error.h"
 #include "sync/platform_files.h"
 
 #include <SDL3/SDL_log.h>
@@ -20,7 +21,7 @@ StagedFile::~StagedFile()
     }
 }
 
-bool StagedFile::create(const std::string& output)
+void StagedFile::create(const std::string& output)
 {
     // Hidden, and named after the output, so a glance at the folder tells what it is.
     const fs::path target(output);
@@ -28,14 +29,11 @@ bool StagedFile::create(const std::string& output)
     std::string name = (target.parent_path() / ("." + target.stem().string() + ".partial-XXXXXX" + extension)).string();
     const int descriptor = mkstemps(name.data(), static_cast<int>(extension.size()));
     if (descriptor < 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write beside %s: %s", output.c_str(),
-                     std::strerror(errno));
-        return false;
+        throw ExplainedError("cannot write beside " + output + ": " + std::strerror(errno));
     }
     close(descriptor);
     output_ = output;
     path_ = name;
-    return true;
 }
 
 bool StagedFile::commit()

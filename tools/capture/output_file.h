@@ -18,8 +18,8 @@ public:
     // Removes the staged file unless it was moved over the output.
     ~StagedFile();
 
-    // Reserves the name beside the output; false after a message when it cannot.
-    bool create(const std::string& output);
+    // Reserves the name beside the output; throws an ExplainedError when it cannot.
+    void create(const std::string& output);
     // Where the writer is to write.
     const std::string& path() const { return path_; }
     // Moves the finished file over the output; false after a message when it cannot.

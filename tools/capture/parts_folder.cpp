@@ -1,6 +1,6 @@
 #include "parts_folder.h"
 
-#include <SDL3/SDL_log.h>
+#include "base/explained_error.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,16 +15,14 @@ PartsFolder::~PartsFolder()
     }
 }
 
-bool PartsFolder::create(const std::string& video)
+void PartsFolder::create(const std::string& video)
 {
     std::string name = video + ".parts-XXXXXX";
     if (!mkdtemp(name.data())) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot create a folder for the video's parts beside %s: %s",
-                     video.c_str(), std::strerror(errno));
-        return false;
+        throw ExplainedError("cannot create a folder for the video's parts beside " + video + ": " +
+                             std::strerror(errno));
     }
     path_ = name;
-    return true;
 }
 
 std::string PartsFolder::part(size_t i) const

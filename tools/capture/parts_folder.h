@@ -14,8 +14,8 @@ public:
     PartsFolder& operator=(const PartsFolder&) = delete;
     ~PartsFolder();
 
-    // False after a message when it cannot be made.
-    bool create(const std::string& video);
+    // Throws an ExplainedError when it cannot be made.
+    void create(const std::string& video);
     // The file of part i in it.
     std::string part(size_t i) const;
 

@@ -25,13 +25,8 @@ std::string still_path(const CaptureOptions& options, const CaptureMoment& momen
 DrawnHere render_here(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer, double demo_seconds,
                       const std::optional<PartHere>& part)
 {
-    DrawnHere drawn;
     const std::unique_ptr<Renderer> renderer = Renderer::create(options, std::move(timer));
-    if (!renderer) {
-        drawn.pictures_ok = false;
-        drawn.part_ok = false;
-        return drawn;
-    }
+    DrawnHere drawn;
     const uint32_t cells = options.contact_sheet.empty() ? 0 : options.sheet_columns * options.sheet_rows;
     const uint64_t part_frames = part ? part->frames.end - part->frames.first : 0;
     Progress progress(options.moments.size() + cells + part_frames);

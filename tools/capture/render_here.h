@@ -31,5 +31,6 @@ struct DrawnHere {
 
 // Draws the stills and the contact sheet the options ask for (its cells
 // spread over the demo's demo_seconds), then the part when there is one.
+// Throws when the GPU or the demo does not come up.
 DrawnHere render_here(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer, double demo_seconds,
                       const std::optional<PartHere>& part);

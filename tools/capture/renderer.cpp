@@ -28,11 +28,9 @@ std::unique_ptr<Renderer> Renderer::create(const CaptureOptions& options, std::u
 {
     std::unique_ptr<Renderer> renderer(new Renderer(options));
     // The scene is drawn at the supersampled size, which sets its depth texture and aspect.
-    if (!start_gfx(renderer->gfx_,
-                   offscreen_start("pixora-capture", options.width * options.supersample,
-                                   options.height * options.supersample))) {
-        return nullptr;
-    }
+    start_gfx(
+        renderer->gfx_,
+        offscreen_start("pixora-capture", options.width * options.supersample, options.height * options.supersample));
     // SDL audio is never initialised, so the player gets no device and
     // nothing plays; the video takes the music from its file.
     renderer->demo_ = std::make_unique<Demo>(renderer->gfx_, [&] { return std::move(timer); });

@@ -20,7 +20,7 @@
 
 class Renderer {
 public:
-    // The GPU on a hidden window and the demo on it; null, after a message, when there is no display.
+    // The GPU on a hidden window and the demo on it; throws when they do not come up (start_gfx).
     static std::unique_ptr<Renderer> create(const CaptureOptions& options, std::unique_ptr<SyncTimer> timer);
     ~Renderer();
     Renderer(const Renderer&) = delete;

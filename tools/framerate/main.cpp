@@ -5,6 +5,7 @@
 // Run from the repository root, with a display (xvfb-run serves). No tracker
 // is asked for; the scene plays from its track files, starting at row R
 // (default 180, in the busiest stretch, with every stream object drawn).
+#include "base/explained_error.h"
 #include "cli.h"
 #include "demo/demo.h"
 #include "engine/frame_clock.h"
@@ -60,9 +61,7 @@ int run(long frames, long start_row, Clock::time_point process_start)
 {
     Gfx gfx;
     // The demo's own window, as the viewer has it.
-    if (!start_gfx(gfx, program_start())) {
-        return 1;
-    }
+    start_gfx(gfx, program_start());
     Demo demo(gfx, create_offline_sync_timer);
     demo.setup();
     demo.timer->row = static_cast<double>(start_row);
@@ -130,6 +129,9 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIO_DRIVER", "dummy", 0);
     try {
         return run(frames, start_row, process_start);
+    } catch (const ExplainedError& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.what());
+        return 1;
     } catch (const std::exception& error) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
         return 1;

@@ -4,6 +4,7 @@
 //   pixora-glbview [--views N] [--cell PIXELS] -o out.png file.glb[#mesh] ...
 // A file named without "#mesh" gives a row for each of its meshes. Reads the
 // shader programs from src/shader/ under the working folder (or the installed data).
+#include "base/explained_error.h"
 #include "demo_content.h"
 #include "engine/draw_list.h"
 #include "engine/frame_clock.h"
@@ -179,9 +180,7 @@ int render(int views, int cell, const std::string& output, const std::vector<Row
 {
     Gfx gfx;
     const auto size = static_cast<Uint32>(cell);
-    if (!start_gfx(gfx, offscreen_start("pixora-glbview", size, size))) {
-        return 1;
-    }
+    start_gfx(gfx, offscreen_start("pixora-glbview", size, size));
     const size_t sheet_width = static_cast<size_t>(cell) * views;
     std::vector<uint8_t> sheet(sheet_width * cell * rows.size() * 4);
     {
@@ -245,6 +244,9 @@ int main(int argc, char** argv)
             }
         }
         return render(views, cell, output, rows);
+    } catch (const ExplainedError& error) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", error.what());
+        return 1;
     } catch (const std::exception& error) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", error.what(), cli::MISSING_DATA_ADVICE);
         return 1;

@@ -11,6 +11,7 @@
 #include "music_follower.h"
 #include "tracker_link.h"
 
+#include "base/explained_error.h"
 #include "cli.h"
 #include "demo/demo.h"
 #include "engine/frame_target.h"
@@ -27,9 +28,7 @@ namespace {
 int run(const LiveOptions& options)
 {
     Gfx gfx;
-    if (!start_gfx(gfx, live_start(options))) {
-        return 1;
-    }
+    start_gfx(gfx, live_start(options));
     watch_close_requests();
     // The editor is reached by the link below, never by a blocking attempt at start-up.
     Demo demo(gfx, create_offline_sync_timer);
@@ -86,6 +85,8 @@ int main(int argc, char** argv)
     int status = 1;
     try {
         status = run(options);
+    } catch (const ExplainedError& error) {
+        SDL_Log("%s", error.what());
     } catch (const std::exception& error) {
         SDL_Log("%s (%s)", error.what(), cli::MISSING_DATA_ADVICE);
     }
