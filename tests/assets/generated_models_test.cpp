@@ -178,15 +178,27 @@ TEST(GeneratedModels, GreetingsAreEightToThirtyTwoDistinctMeshesFacingTheEye)
         float darkest_plate = 1.0f;
         for (const Vertex& vertex : arrays.vertices) {
             ASSERT_EQ(surface_kind_of(vertex.uv[0]), SurfaceKind::FACING) << mesh.name;
-            if (vertex.normal.y > -0.5f) {
+            EXPECT_EQ(vertex.normal, glm::vec3(0.0f, -1.0f, 0.0f)) << mesh.name << ": turned to the eye, it faces it";
+        }
+        // The faces across the line of sight (a letter's sides run along it) tell fronts from the plate.
+        for (size_t i = 0; i + 2 < arrays.indices.size(); i += 3) {
+            const Vertex* corners[3];
+            for (size_t k = 0; k < 3; ++k) {
+                corners[k] = &arrays.vertices[arrays.indices[i + k]];
+            }
+            const glm::vec3 across = glm::normalize(glm::cross(corners[1]->position - corners[0]->position,
+                                                               corners[2]->position - corners[0]->position));
+            if (std::abs(across.y) < 0.5f) {
                 continue; // a letter's side
             }
-            if (vertex.position.y < all.min.y + 1e-4f) {
-                letters.min = glm::min(letters.min, vertex.position);
-                letters.max = glm::max(letters.max, vertex.position);
-                brightest_letter = std::max(brightest_letter, luminance(vertex.color));
-            } else {
-                darkest_plate = std::min(darkest_plate, luminance(vertex.color));
+            for (const Vertex* vertex : corners) {
+                if (vertex->position.y < all.min.y + 1e-4f) {
+                    letters.min = glm::min(letters.min, vertex->position);
+                    letters.max = glm::max(letters.max, vertex->position);
+                    brightest_letter = std::max(brightest_letter, luminance(vertex->color));
+                } else {
+                    darkest_plate = std::min(darkest_plate, luminance(vertex->color));
+                }
             }
         }
         const glm::vec3 size = letters.size();

@@ -209,7 +209,7 @@ TEST_F(LiveProgram, ABrokenShaderKeepsTheLastPictureAndAFixedOneTakesEffect)
     EXPECT_EQ(testsupport::file_bytes(spirv), good_spirv) << "the working program was replaced";
 
     std::ofstream(frag, std::ios::trunc) << "#version 450\n"
-                                            "layout(location = 2) in vec2 in_uv;\n"
+                                            "layout(location = 1) in vec2 in_uv;\n"
                                             "layout(set = 2, binding = 0) uniform sampler2D default_texture;\n"
                                             "layout(location = 0) out vec4 out_color;\n"
                                             "void main() { out_color = vec4(1.0, 0.0, 0.0, 1.0); }\n";

@@ -68,6 +68,11 @@ void Mesh::mark(SurfaceKind kind)
 {
     const float offset = SURFACE_KIND_STEP * static_cast<float>(kind);
     for (MeshVertex& vertex : vertices) {
+        if (kind == SurfaceKind::FACING) {
+            // What the shaders turn to the eye faces it everywhere, so the
+            // faces of a letter can share their corners.
+            vertex.normal = glm::vec3(0.0f, -1.0f, 0.0f);
+        }
         if (kind == SurfaceKind::UNLIT || kind == SurfaceKind::FACING) {
             vertex.uv = glm::vec2(0.0f);
         } else if (std::abs(vertex.uv.x) >= 0.5f * SURFACE_KIND_STEP) {

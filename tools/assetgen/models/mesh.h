@@ -67,7 +67,8 @@ public:
     // Marks every vertex as lying on a surface of this kind, which its u
     // coordinate carries to the shaders. UNLIT and FACING surfaces sample no
     // texture, so their u starts from 0; the others keep theirs, which must lie
-    // within half a step of 0 (std::runtime_error otherwise).
+    // within half a step of 0 (std::runtime_error otherwise). A FACING surface
+    // is turned to the eye, its mesh's -y, and its normals all say so.
     void mark(SurfaceKind kind);
 
     // Replaces every vertex colour by what the function gives for that vertex.
