@@ -84,11 +84,11 @@ set(PIXORA_MESHES
   AMIGA amiga.glb Sphere 250 0.26
   FLOPPY floppy.glb mesh 120 0.13
   PARTYKOODAUS partykoodaus.glb mesh 1200 0.19
-  TUOPPI tuoppi.glb mesh 1100 0.19
-  TWISTER twister.glb mesh 550 0.25
-  UFO ufo.glb mesh 1250 0.24
+  TUOPPI tuoppi.glb mesh 980 0.19
+  TWISTER twister.glb mesh 280 0.25
+  UFO ufo.glb mesh 1100 0.24
   KYLP kylp.glb mesh 16500 0.0
-  LAUTTA lautta.glb mesh 2050 0.24
+  LAUTTA lautta.glb mesh 1850 0.24
   PESUKONE_RUNKO pesukone.glb pesukone_runko 3000 0.0
   PESUKONE_LUUKKU pesukone.glb pesukone_luukku 3500 0.0
   ASSEMBLY assembly.glb mesh 1700 0.24)

@@ -51,7 +51,8 @@ Mesh beer_mug()
     profile.push_back({0.125f, 0.222f, foam, true});
     profile.push_back({0.075f, 0.248f, foam, true});
     profile.push_back({0.0f, 0.255f, foam});
-    Mesh body = shapes::lathe(profile, 32);
+    // Round to a pixel at the largest the stream shows the mug.
+    Mesh body = shapes::lathe(profile, 26);
     // Light catching the glass: a bright vertical streak on the side facing the camera.
     body.paint([](const MeshVertex& vertex) {
         const float angle = std::atan2(vertex.position.y, vertex.position.x);

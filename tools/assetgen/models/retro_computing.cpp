@@ -127,11 +127,12 @@ Mesh laptop()
 Mesh twister()
 {
     // A square bar turned one and a half times along its length, each side in
-    // its own colour, like the twister of a classic demo effect.
+    // its own colour, like the twister of a classic demo effect. Its corners
+    // keep within a pixel of their twist at the largest the stream shows it.
     const glm::vec4 sides[4] = {rgb(0xf2453d), rgb(0xffc93c), rgb(0x35b8f0), rgb(0x9b55f0)};
     const float length = 0.56f;
     const float corner = 0.085f; // distance of a corner from the axis
-    const int slices = 64;
+    const int slices = 32;
     Mesh bar;
     const auto angle_at = [&](float t) { return 3.0f * PI * t + 0.4f * std::sin(2.0f * PI * t); };
     for (int side = 0; side < 4; ++side) {

@@ -76,9 +76,10 @@ Mesh flying_saucer()
                                  {0.12f, 0.058f, hull, true},
                                  {0.1f, 0.062f, hull},
                                  {0.0f, 0.062f, hull}},
-                                32),
+                                26),
                   at({0.0f, 0.0f, shift}));
-    // The dome, with a bright glint.
+    // The dome, with a bright glint. The hull and the glowing ring are round to
+    // a pixel at the largest the stream shows the saucer.
     std::vector<shapes::ProfilePoint> dome;
     for (int i = 0; i <= 10; ++i) {
         const float a = 0.5f * PI * static_cast<float>(i) / 10.0f;
@@ -98,7 +99,7 @@ Mesh flying_saucer()
         saucer.append(shapes::sphere(0.018f, 3, 6, lights[i % 3], lights[i % 3]),
                       at({0.25f * std::cos(a), 0.25f * std::sin(a), 0.016f + shift}));
     }
-    saucer.append(shapes::torus(0.1f, 0.014f, 24, 6, rgb(0x3de8ff)), at({0.0f, 0.0f, -0.055f + shift}));
+    saucer.append(shapes::torus(0.1f, 0.014f, 16, 6, rgb(0x3de8ff)), at({0.0f, 0.0f, -0.055f + shift}));
     return saucer;
 }
 
@@ -109,7 +110,8 @@ Mesh raft()
     const glm::vec4 bark = rgb(0x7a4f2a);
     const glm::vec4 heartwood = rgb(0xe0b97e);
     const glm::vec4 ring = rgb(0xb8864c);
-    // Seven logs lying along y, so their cut ends face the front.
+    // Seven logs lying along y, so their cut ends face the front, round to a
+    // pixel at the largest the stream shows the raft.
     const float radius[7] = {0.036f, 0.04f, 0.038f, 0.042f, 0.037f, 0.041f, 0.035f};
     const float length[7] = {0.46f, 0.5f, 0.48f, 0.52f, 0.47f, 0.5f, 0.45f};
     for (int i = 0; i < 7; ++i) {
@@ -126,7 +128,7 @@ Mesh raft()
                                    {0.6f * r, half, ring},
                                    {0.45f * r, half, heartwood},
                                    {0.0f, half, heartwood}},
-                                  12),
+                                  10),
                     at({x, 0.0f, deck}, -0.5f * PI, {1.0f, 0.0f, 0.0f}));
     }
     // Two cross beams lashed on with rope.
