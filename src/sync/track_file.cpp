@@ -1,7 +1,7 @@
 #include "sync/track_file.h"
 
 #include "base/byte_order.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -2,7 +2,7 @@
 // (cross-compiled) under Wine: replacing a file whole or not at all, making
 // directories, and stream sockets over loopback.
 #include "support/scratch_dir.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 #include "sync/platform_socket.h"
 #include "sync/tcp.h"
 

@@ -1,7 +1,7 @@
 #include "output_file.h"
 
 #include "base/explained_error.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <SDL3/SDL_log.h>
 #include <stb_image_write.h>

@@ -1,7 +1,7 @@
 #include "generated_files.h"
 
 #include "base/fnv1a.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -2,7 +2,7 @@
 
 #include "base/fnv1a.h"
 #include "generated_files.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <algorithm>
 #include <cerrno>

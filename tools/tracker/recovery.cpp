@@ -1,6 +1,6 @@
 #include "recovery.h"
 
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <bit>
 #include <cerrno>

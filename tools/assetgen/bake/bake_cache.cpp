@@ -1,7 +1,7 @@
 #include "bake/bake_cache.h"
 
 #include "base/fnv1a.h"
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <SDL3/SDL_log.h>
 

@@ -1,4 +1,4 @@
-#include "sync/platform_files.h"
+#include "base/platform_files.h"
 
 #include <cerrno>
 #include <climits>
