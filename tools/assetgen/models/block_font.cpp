@@ -133,6 +133,23 @@ struct PixelRect {
     int x0, x1, y0, y1;
 };
 
+// Each longest run [start, end) of the places 0 to length - 1 where `on` holds.
+template <typename On, typename Run>
+void for_each_run(int length, const On& on, const Run& run)
+{
+    for (int i = 0; i < length;) {
+        if (!on(i)) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < length && on(i)) {
+            ++i;
+        }
+        run(start, i);
+    }
+}
+
 // The lit pixels as rectangles: runs along each row, a run carried down while
 // the rows below repeat it exactly. A CPU rasteriser draws every stream object
 // many times a frame, so few faces count.
@@ -142,17 +159,10 @@ std::vector<PixelRect> rectangles(const PixelGrid& grid)
     std::vector<PixelRect> open; // runs that reach the row above
     for (int y = 0; y <= grid.rows; ++y) {
         std::vector<PixelRect> runs;
-        for (int x = 0; y < grid.rows && x < grid.columns;) {
-            if (!grid.at(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (grid.at(x, y)) {
-                ++x;
-            }
-            runs.push_back({start, x, y, y + 1});
-        }
+        const auto lit = [&](int x) { return grid.at(x, y); };
+        for_each_run(y < grid.rows ? grid.columns : 0, lit, [&](int start, int end) {
+            runs.push_back({start, end, y, y + 1});
+        });
         std::vector<PixelRect> next;
         for (PixelRect run : runs) {
             const auto same = std::find_if(open.begin(), open.end(),
@@ -197,41 +207,25 @@ Mesh block_text(const std::vector<std::string>& lines, const BlockTextStyle& sty
     for (int y = 0; y <= grid.rows; ++y) {
         for (const bool below : {false, true}) {
             // Edges on the line above row y with the lit pixel below (a top side) or above it (a bottom side).
-            for (int x = 0; x < grid.columns;) {
-                const auto edge = [&](int column) {
-                    return grid.at(column, below ? y : y - 1) && !grid.at(column, below ? y - 1 : y);
-                };
-                if (!edge(x)) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < grid.columns && edge(x)) {
-                    ++x;
-                }
-                wall({x_at(start), front, z_at(y)}, {x_at(x), back, z_at(y)},
+            const auto edge = [&](int column) {
+                return grid.at(column, below ? y : y - 1) && !grid.at(column, below ? y - 1 : y);
+            };
+            for_each_run(grid.columns, edge, [&](int start, int end) {
+                wall({x_at(start), front, z_at(y)}, {x_at(end), back, z_at(y)},
                      below ? shapes::FACE_POS_Z : shapes::FACE_NEG_Z);
-            }
+            });
         }
     }
     for (int x = 0; x <= grid.columns; ++x) {
         for (const bool right : {false, true}) {
             // Edges on the line left of column x with the lit pixel right of it (a left side) or left of it.
-            for (int y = 0; y < grid.rows;) {
-                const auto edge = [&](int row) {
-                    return grid.at(right ? x : x - 1, row) && !grid.at(right ? x - 1 : x, row);
-                };
-                if (!edge(y)) {
-                    ++y;
-                    continue;
-                }
-                const int start = y;
-                while (y < grid.rows && edge(y)) {
-                    ++y;
-                }
-                wall({x_at(x), front, z_at(y)}, {x_at(x), back, z_at(start)},
+            const auto edge = [&](int row) {
+                return grid.at(right ? x : x - 1, row) && !grid.at(right ? x - 1 : x, row);
+            };
+            for_each_run(grid.rows, edge, [&](int start, int end) {
+                wall({x_at(x), front, z_at(end)}, {x_at(x), back, z_at(start)},
                      right ? shapes::FACE_NEG_X : shapes::FACE_POS_X);
-            }
+            });
         }
     }
     // Fronts fade from the top colour to the bottom colour; sides are darker
