@@ -128,7 +128,11 @@ fi
 [ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
 
 if ! $build_sdl && windows_sdl_present; then
-  echo "setup: done; SDL3 comes from Debian"
+  if installed libsdl3-dev; then
+    echo "setup: done; SDL3 comes from Debian"
+  else
+    echo "setup: done; SDL3 is the one built before in $sdl_cache"
+  fi
   exit 0
 fi
 
