@@ -20,8 +20,9 @@
 // (the slot comes from a uniform buffer) lane by lane, more so inside a
 // branch. So the object's one such read is its model-view-projection matrix,
 // before any branch; its model matrix is that turned back by the frame's
-// inverse view-projection, which is read whole; and the kinds are worked out
-// side by side and chosen between at the end.
+// inverse view-projection, which stands at a fixed place and is read once for
+// the batch; and the kinds are worked out side by side and chosen between at
+// the end.
 
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec3 in_normal;
