@@ -38,16 +38,20 @@ DrawnHere render_here(const CaptureOptions& options, std::unique_ptr<SyncTimer> 
     for (const CaptureMoment& moment : options.moments) {
         rows.push_back(moment.seconds * ROWS_PER_SECOND);
     }
-    size_t still = 0;
-    renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
-        const std::string path = still_path(options, options.moments[still++]);
-        if (!write_png_file(path, options.width, options.height, rgba)) {
+    // A picture written is listed; one that could not be is named, and marks the pictures failed.
+    const auto note = [&](const std::string& path, bool written) {
+        if (!written) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
                          path.c_str());
             drawn.pictures_ok = false;
         } else {
             drawn.written.push_back(path);
         }
+    };
+    size_t still = 0;
+    renderer->run(rows, 1, OffscreenRing::Order::Rgba, true, [&](std::vector<uint8_t> rgba) {
+        const std::string path = still_path(options, options.moments[still++]);
+        note(path, write_png_file(path, options.width, options.height, rgba));
         progress.update(++done);
     });
     if (cells > 0) {
@@ -63,13 +67,7 @@ DrawnHere render_here(const CaptureOptions& options, std::unique_ptr<SyncTimer> 
             ++cell;
             progress.update(++done);
         });
-        if (!sheet.write_png(options.contact_sheet)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write %s: choose a folder you may write to",
-                         options.contact_sheet.c_str());
-            drawn.pictures_ok = false;
-        } else {
-            drawn.written.push_back(options.contact_sheet);
-        }
+        note(options.contact_sheet, sheet.write_png(options.contact_sheet));
     }
     drawn.part_ok = !part || render_part(*renderer, options, part->ffmpeg, part->frames, part->file, progress, done);
     progress.finish();
